@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QtGlobal>
+
+namespace db {
+
+// An exact scaled number as the server stores NUMERIC/DECIMAL: value = units × 10^-scale.
+// Money never goes through double.
+class Decimal {
+public:
+    Decimal() = default;
+    Decimal(qint64 units, int scale) : m_units(units), m_scale(scale) {}
+
+    static Decimal fromCents(qint64 cents) { return {cents, 2}; }
+    // Parses "1234.5", "-0.07", "1,234.50" (grouping commas ignored). ok=false on anything else.
+    static Decimal fromString(const QString &text, bool *ok = nullptr);
+    static Decimal fromDouble(double value, int scale);
+
+    qint64 units() const { return m_units; }
+    int scale() const { return m_scale; }
+    // Same value at another scale, rounding half away from zero when digits are dropped.
+    Decimal rescaled(int scale) const;
+    qint64 cents() const { return rescaled(2).units(); }
+    double toDouble() const;
+    QString toString() const; // plain "-1234.50"
+
+    bool operator==(const Decimal &o) const;
+    bool operator!=(const Decimal &o) const { return !(*this == o); }
+    bool operator<(const Decimal &o) const;
+    Decimal operator+(const Decimal &o) const;
+    Decimal operator-(const Decimal &o) const;
+
+private:
+    qint64 m_units = 0;
+    int m_scale = 0;
+};
+
+} // namespace db
+
+Q_DECLARE_METATYPE(db::Decimal)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace firebird { class IStatus; }
+
+namespace db {
+
+// Every failure of the client layer: the whole status vector's gds codes and the server's text.
+class Error : public std::runtime_error {
+public:
+    Error(QString text, QList<qint64> codes = {});
+
+    const QString &text() const { return m_text; }
+    const QList<qint64> &codes() const { return m_codes; }
+    // True when the code appears anywhere in the status vector.
+    bool hasCode(qint64 code) const { return m_codes.contains(code); }
+    qint64 primaryCode() const { return m_codes.isEmpty() ? 0 : m_codes.first(); }
+
+    // Builds an error from a failed call's status (text formatted by the client library).
+    static Error fromStatus(firebird::IStatus *status);
+
+private:
+    QString m_text;
+    QList<qint64> m_codes;
+};
+
+// Well-known Firebird codes the program reacts to.
+namespace gds {
+constexpr qint64 lockConflict = 335544345;
+constexpr qint64 deadlock = 335544336;
+constexpr qint64 updateConflict = 335544451;
+constexpr qint64 loginRefused = 335544472;
+constexpr qint64 uniqueKeyViolation = 335544665;
+constexpr qint64 noSuchFile = 335544344;
+constexpr qint64 networkError = 335544721;
+}
+
+} // namespace db
