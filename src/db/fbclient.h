@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace firebird {
+namespace Firebird {
 class IAttachment;
 class ITransaction;
 class IStatement;
@@ -73,11 +73,11 @@ public:
     // Role names the server grants to this attachment's user (CURRENT_ROLE when connected).
     QString currentRole();
 
-    firebird::IAttachment *raw() const { return m_att; }
+    Firebird::IAttachment *raw() const { return m_att; }
 
 private:
     friend class Transaction;
-    firebird::IAttachment *m_att = nullptr;
+    Firebird::IAttachment *m_att = nullptr;
     ConnectionParams m_params;
     ErrorTranslator m_translator;
 };
@@ -111,11 +111,11 @@ public:
     qint64 generatorValue(const QString &generator, int increment = 1);
 
     Attachment &attachment() const { return m_attachment; }
-    firebird::ITransaction *raw() const { return m_tra; }
+    Firebird::ITransaction *raw() const { return m_tra; }
 
 private:
     Attachment &m_attachment;
-    firebird::ITransaction *m_tra = nullptr;
+    Firebird::ITransaction *m_tra = nullptr;
 };
 
 struct Column {
@@ -178,10 +178,10 @@ private:
     void writeParam(int position, const QVariant &value);
 
     Transaction &m_tra;
-    firebird::IStatement *m_stmt = nullptr;
-    firebird::IResultSet *m_cursor = nullptr;
-    firebird::IMessageMetadata *m_inMeta = nullptr;
-    firebird::IMessageMetadata *m_outMeta = nullptr;
+    Firebird::IStatement *m_stmt = nullptr;
+    Firebird::IResultSet *m_cursor = nullptr;
+    Firebird::IMessageMetadata *m_inMeta = nullptr;
+    Firebird::IMessageMetadata *m_outMeta = nullptr;
     std::vector<unsigned char> m_inBuf, m_outBuf;
     std::vector<unsigned> m_inOffsets, m_inNullOffsets, m_inTypes, m_inLengths;
     std::vector<int> m_inScales;
@@ -215,3 +215,5 @@ template <typename F> auto Attachment::guarded(F &&fn) const -> decltype(fn())
 }
 
 } // namespace db
+
+Q_DECLARE_METATYPE(db::BlobId)

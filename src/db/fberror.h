@@ -2,32 +2,37 @@
 
 #include <QList>
 #include <QString>
-#include <stdexcept>
+#include <exception>
+#include <string>
 
-namespace firebird { class IStatus; }
+namespace Firebird { class IStatus; }
 
 namespace db {
 
 // Every failure of the client layer: the whole status vector's gds codes and the server's text.
-class Error : public std::runtime_error {
+// A translator may replace the text (the codes stay, so callers can still tell what happened).
+class Error : public std::exception {
 public:
-    Error(QString text, QList<qint64> codes = {});
+    explicit Error(QString text, QList<qint64> codes = {});
 
+    const char *what() const noexcept override { return m_what.c_str(); }
     const QString &text() const { return m_text; }
+    void setText(const QString &text);
     const QList<qint64> &codes() const { return m_codes; }
     // True when the code appears anywhere in the status vector.
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
     qint64 primaryCode() const { return m_codes.isEmpty() ? 0 : m_codes.first(); }
 
     // Builds an error from a failed call's status (text formatted by the client library).
-    static Error fromStatus(firebird::IStatus *status);
+    static Error fromStatus(Firebird::IStatus *status);
 
 private:
     QString m_text;
+    std::string m_what;
     QList<qint64> m_codes;
 };
 
-// Well-known Firebird codes the program reacts to.
+// Firebird codes the program reacts to.
 namespace gds {
 constexpr qint64 lockConflict = 335544345;
 constexpr qint64 deadlock = 335544336;

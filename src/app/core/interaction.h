@@ -48,11 +48,11 @@ public:
     void error(const QString &text, const QString &title = QString()) { message(title, text, Icon::Error, Ok); }
     bool confirm(const QString &text, const QString &title = QString())
     {
-        return message(title, text, Icon::Question, Yes | No, Yes) == Yes;
+        return message(title, text, Icon::Question, Buttons(Yes) | No, Yes) == Yes;
     }
     bool confirmOkCancel(const QString &text, const QString &title = QString())
     {
-        return message(title, text, Icon::Question, Ok | Cancel, Ok) == Ok;
+        return message(title, text, Icon::Question, Buttons(Ok) | Cancel, Ok) == Ok;
     }
 
     // The program-wide instance. Never null: a silent default answers the default button.

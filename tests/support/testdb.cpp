@@ -1,0 +1,82 @@
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+#include <stdexcept>
+
+namespace {
+
+QString testDbDir()
+{
+    const QString dir = qEnvironmentVariable("BRM_TEST_DB_DIR");
+    return dir.isEmpty() ? QStringLiteral(BRM_BINARY_DIR "/testdb") : dir;
+}
+
+} // namespace
+
+QString TestDatabase::sourceDir()
+{
+    const QString dir = qEnvironmentVariable("BRM_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(BRM_SOURCE_DIR) : dir;
+}
+
+QString TestDatabase::sysdbaPassword()
+{
+    const QString fromEnv = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?\\s*$"),
+                                           QRegularExpression::MultilineOption);
+        const auto m = re.match(QString::fromUtf8(file.readAll()));
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    throw std::runtime_error("no SYSDBA password: set BRINDLEMARK_SYSDBA_PASSWORD");
+}
+
+TestDatabase::TestDatabase()
+{
+    const QString dir = testDbDir();
+    const QString pristine = dir + QStringLiteral("/pristine.fdb");
+    if (!QFile::exists(pristine))
+        throw std::runtime_error("no pristine test database: run the pristine_db test first");
+    m_path = dir + QStringLiteral("/t-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(16));
+    if (!QFile::copy(pristine, m_path))
+        throw std::runtime_error("could not copy the pristine test database");
+    // The server runs as its own user: it must be able to write the copy.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+}
+
+TestDatabase::~TestDatabase() { QFile::remove(m_path); }
+
+db::ConnectionParams TestDatabase::sysdba(const QString &role) const
+{
+    db::ConnectionParams p;
+    p.database = connectionString();
+    p.user = QStringLiteral("SYSDBA");
+    p.password = sysdbaPassword();
+    p.role = role;
+    return p;
+}
+
+void TestDatabase::exec(const QString &sql) const
+{
+    db::Attachment att;
+    att.connect(sysdba());
+    db::Transaction tra(att);
+    for (const QString &part : sql.split(QRegularExpression(QStringLiteral(";\\s*\\n")), Qt::SkipEmptyParts)) {
+        const QString stmt = part.trimmed();
+        if (!stmt.isEmpty() && stmt != QLatin1String(";"))
+            tra.executeImmediate(stmt.endsWith(QLatin1Char(';')) ? stmt.chopped(1) : stmt);
+    }
+    tra.commit();
+    att.disconnect();
+}
