@@ -292,7 +292,9 @@ void TestFbClient::translatedErrors()
             first.connect(tdb.sysdba());
             second.connect(tdb.sysdba());
             Transaction holder(first, Isolation::ReadCommitted, LockWait::NoWait);
-            Statement(holder, QStringLiteral("SELECT CITY FROM CLIENTS WHERE AUTOCLIENTNO = 'SMJ093015' WITH LOCK")).open();
+            Statement held(holder, QStringLiteral("SELECT CITY FROM CLIENTS WHERE AUTOCLIENTNO = 'SMJ093015' WITH LOCK"));
+            held.open();
+            QVERIFY(held.fetch());
             Transaction tra(second, Isolation::ReadCommitted, LockWait::NoWait);
             Statement lock(tra, QStringLiteral("SELECT CITY FROM CLIENTS WHERE AUTOCLIENTNO = 'SMJ093015' WITH LOCK"));
             lock.open();

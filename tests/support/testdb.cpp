@@ -13,8 +13,9 @@ namespace {
 
 QString testDbDir()
 {
+    // The server opens files by the path it is given: always hand it an absolute one.
     const QString dir = qEnvironmentVariable("BRM_TEST_DB_DIR");
-    return dir.isEmpty() ? QStringLiteral(BRM_BINARY_DIR "/testdb") : dir;
+    return QDir(dir.isEmpty() ? QStringLiteral(BRM_BINARY_DIR "/testdb") : dir).absolutePath();
 }
 
 } // namespace
