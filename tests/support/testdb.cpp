@@ -15,7 +15,7 @@ QString testDbDir()
 {
     // The server opens files by the path it is given: always hand it an absolute one.
     const QString dir = qEnvironmentVariable("BRM_TEST_DB_DIR");
-    return QDir(dir.isEmpty() ? QStringLiteral(BRM_BINARY_DIR "/testdb") : dir).absolutePath();
+    return QDir(dir.isEmpty() ? QStringLiteral(BRM_TEST_DB_DIR) : dir).absolutePath();
 }
 
 } // namespace
