@@ -1,0 +1,266 @@
+#include "docksite.h"
+
+#include "app/core/errors.h"
+#include "dockstyles.h"
+#include "inifile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("Docking");
+constexpr int kFormat = 1;
+constexpr int kStateVersion = 1;
+
+QString damaged(const QString &path)
+{
+    return QStringLiteral("Layout file \"%1\" is damaged").arg(QDir::toNativeSeparators(path));
+}
+
+// The frame a panel shows until its view exists.
+QWidget *emptyFrame(const QString &caption)
+{
+    auto *frame = new QFrame;
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    auto *label = new QLabel(caption, frame);
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    auto *layout = new QVBoxLayout(frame);
+    layout->addWidget(label);
+    return frame;
+}
+
+} // namespace
+
+TDockPanel::TDockPanel(const QString &panelName, const QString &key, const QString &caption, const QIcon &image,
+                       bool visibleAtFirstStart, QWidget *parent)
+    : QDockWidget(caption, parent), m_panelName(panelName), m_visibleAtFirstStart(visibleAtFirstStart),
+      m_holder(new QWidget(this)), m_holderLayout(new QVBoxLayout(m_holder))
+{
+    setObjectName(key);
+    setWindowIcon(image);
+    m_holder->setObjectName(panelName);
+    m_holderLayout->setContentsMargins(0, 0, 0, 0);
+    setWidget(m_holder);
+    setContent(emptyFrame(caption));
+}
+
+void TDockPanel::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    if (m_content) {
+        m_holderLayout->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content)
+        m_holderLayout->addWidget(content);
+}
+
+const QString TDockSite::Key = QStringLiteral("{ED690365-0832-4114-8EAD-D1EC276D9B3F}");
+
+TDockSite::TDockSite(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(Key);
+    setWindowFlags(Qt::Widget);
+    setDockNestingEnabled(true);
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+    setDocumentMode(false);
+    connect(qApp, &QApplication::focusChanged, this, &TDockSite::onFocusChanged);
+    setDockingStyle(DockingStyles::DefaultIndex);
+}
+
+void TDockSite::addPanel(TDockPanel *panel, Qt::DockWidgetArea area)
+{
+    m_panels << panel;
+    applyPanelFeatures(panel);
+    addDockWidget(area, panel);
+}
+
+TDockPanel *TDockSite::panelByName(const QString &panelName) const
+{
+    for (TDockPanel *p : m_panels)
+        if (p->panelName() == panelName)
+            return p;
+    return nullptr;
+}
+
+TDockPanel *TDockSite::panelByKey(const QString &key) const
+{
+    for (TDockPanel *p : m_panels)
+        if (p->key().compare(key, Qt::CaseInsensitive) == 0)
+            return p;
+    return nullptr;
+}
+
+void TDockSite::saveToFile(const QString &path) const
+{
+    QStringList keys;
+    QStringList open;
+    for (const TDockPanel *p : m_panels) {
+        keys << p->key();
+        if (isOpen(p))
+            open << p->key();
+    }
+    TIniFile ini;
+    ini.setSection(kSection, {
+                                 {QStringLiteral("Format"), QString::number(kFormat)},
+                                 {QStringLiteral("Site"), Key},
+                                 {QStringLiteral("Panels"), keys.join(QLatin1Char(','))},
+                                 {QStringLiteral("Open"), open.join(QLatin1Char(','))},
+                                 {QStringLiteral("Floatable"), QString::number(int(m_floatable))},
+                                 {QStringLiteral("Closable"), QString::number(int(m_closable))},
+                                 {QStringLiteral("Tabbed"), QString::number(int(m_tabbed))},
+                                 {QStringLiteral("State"), QString::fromLatin1(saveState(kStateVersion).toBase64())},
+                             });
+    ini.save(path);
+}
+
+void TDockSite::loadFromFile(const QString &path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+    probe.close();
+
+    const TIniFile ini = TIniFile::load(path);
+    if (ini.intValue(kSection, QStringLiteral("Format"), 0) != kFormat)
+        throw AppError(damaged(path));
+    const QByteArray state = QByteArray::fromBase64(ini.value(kSection, QStringLiteral("State")).toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+    if (state.isEmpty() || !restoreState(state, kStateVersion))
+        throw AppError(damaged(path));
+    setPanelsFloatable(ini.intValue(kSection, QStringLiteral("Floatable"), 1) != 0);
+    setPanelsClosable(ini.intValue(kSection, QStringLiteral("Closable"), 1) != 0);
+    setTabbedDocking(ini.intValue(kSection, QStringLiteral("Tabbed"), 1) != 0);
+}
+
+void TDockSite::setPanelsFloatable(bool on)
+{
+    m_floatable = on;
+    for (TDockPanel *p : m_panels)
+        applyPanelFeatures(p);
+}
+
+void TDockSite::setPanelsClosable(bool on)
+{
+    m_closable = on;
+    for (TDockPanel *p : m_panels)
+        applyPanelFeatures(p);
+}
+
+void TDockSite::setTabbedDocking(bool on)
+{
+    m_tabbed = on;
+    applyDockOptions();
+}
+
+void TDockSite::applyPanelFeatures(TDockPanel *panel) const
+{
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable;
+    if (m_floatable)
+        features |= QDockWidget::DockWidgetFloatable;
+    if (m_closable)
+        features |= QDockWidget::DockWidgetClosable;
+    panel->setFeatures(features);
+}
+
+void TDockSite::applyDockOptions()
+{
+    QMainWindow::DockOptions options = DockingStyles::all().at(m_style).options;
+    options.setFlag(QMainWindow::AllowTabbedDocks, m_tabbed);
+    setDockOptions(options);
+}
+
+void TDockSite::setDockingStyle(int index)
+{
+    const auto &styles = DockingStyles::all();
+    if (index < 0 || index >= styles.size())
+        index = DockingStyles::DefaultIndex;
+    if (index == m_style)
+        return;
+    m_style = index;
+    setTabShape(styles.at(index).tabShape);
+    applyDockOptions();
+    applyStyleSheet();
+    emit dockingStyleChanged(index);
+}
+
+bool TDockSite::setDockingStyleByName(const QString &name)
+{
+    const int index = DockingStyles::names().indexOf(name);
+    if (index < 0)
+        return false;
+    setDockingStyle(index);
+    return true;
+}
+
+void TDockSite::setExtraStyleSheet(const QString &sheet)
+{
+    m_extraSheet = sheet;
+    applyStyleSheet();
+}
+
+void TDockSite::applyStyleSheet()
+{
+    setStyleSheet(DockingStyles::all().at(m_style).styleSheet + QLatin1Char('\n') + m_extraSheet);
+}
+
+void TDockSite::showPanel(TDockPanel *panel)
+{
+    if (!panel)
+        return;
+    panel->show();
+    panel->raise();
+    if (panel->isFloating())
+        panel->activateWindow();
+    m_active = panel;
+}
+
+void TDockSite::hideFloatingPanels()
+{
+    for (TDockPanel *p : m_panels)
+        if (p->isFloating() && !p->isHidden())
+            p->hide();
+}
+
+TDockPanel *TDockSite::activePanel() const
+{
+    return m_active && isOpen(m_active) ? m_active.data() : nullptr;
+}
+
+bool TDockSite::isOpen(const TDockPanel *panel)
+{
+    // Panels behind another tab are not hidden, only moved out of sight; closed ones are hidden.
+    return !panel->isHidden();
+}
+
+QString TDockSite::stateName(const TDockPanel *panel)
+{
+    if (!isOpen(panel))
+        return QStringLiteral("Hidden");
+    if (panel->isFloating())
+        return QStringLiteral("Floating");
+    auto *site = qobject_cast<QMainWindow *>(panel->parentWidget());
+    if (site)
+        for (QDockWidget *other : site->tabifiedDockWidgets(const_cast<TDockPanel *>(panel)))
+            if (!other->isHidden())
+                return QStringLiteral("Tabbed");
+    return QStringLiteral("Docked");
+}
+
+void TDockSite::onFocusChanged(QWidget *, QWidget *now)
+{
+    for (QWidget *w = now; w; w = w->parentWidget())
+        if (auto *panel = qobject_cast<TDockPanel *>(w)) {
+            if (m_panels.contains(panel))
+                m_active = panel;
+            return;
+        }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+
+// The six looks of the docking workspace. A style decides the shape of panel title bars, the tabs
+// of stacked panels and the splitters between panels; colours come from the palette (and so from
+// the active skin) wherever the look allows.
+struct TDockingStyle {
+    QString name;
+    QMainWindow::DockOptions options;
+    QTabWidget::TabShape tabShape = QTabWidget::Rounded;
+    QString styleSheet; // applied to the docking site
+};
+
+namespace DockingStyles {
+
+// In the order the style list shows them.
+const QList<TDockingStyle> &all();
+QStringList names();
+// The themed style; chosen when nothing else is stored.
+constexpr int DefaultIndex = 4;
+
+} // namespace DockingStyles
