@@ -1,0 +1,1615 @@
+#include "dataset.h"
+
+#include "app/core/errors.h"
+#include "data/datasetcriteria.h"
+#include "data/datasetformat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <ibase.h>
+
+using datasetsql::OrderTerm;
+
+namespace {
+
+// A blob column's value not read yet: read when first asked for.
+struct DeferredBlob {
+    db::BlobId id;
+};
+
+constexpr int maxPrepared = 10;
+
+bool isDeferred(const QVariant &v) { return v.userType() == qMetaTypeId<DeferredBlob>(); }
+
+bool isUpperExpression(const QString &expr)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*UPPER\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    return re.match(expr).hasMatch();
+}
+
+// The column an ordering expression sorts by: "UPPER(LASTNAME)" -> LASTNAME.
+QString orderedColumn(const QString &expr)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*UPPER\\s*\\(\\s*([A-Za-z0-9_$.]+)\\s*\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(expr);
+    if (m.hasMatch())
+        return datasetsql::plainColumnName(m.captured(1));
+    return datasetsql::isPlainColumn(expr) ? datasetsql::plainColumnName(expr) : QString();
+}
+
+bool sameValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].isNull() != b[i].isNull())
+            return false;
+        if (!a[i].isNull() && datasetformat::plainText(a[i]) != datasetformat::plainText(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DeferredBlob)
+
+Dataset::Dataset(DataSession &session, const QString &name, QObject *parent)
+    : QObject(parent), m_session(session), m_name(name)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    for (Dataset *d : std::as_const(m_details))
+        d->m_master = nullptr;
+    m_fwd = m_back = nullptr;
+    m_lock.reset();
+    m_cache.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Definition
+
+void Dataset::setSql(const QString &sql)
+{
+    const bool wasActive = isActive();
+    if (wasActive)
+        close();
+    m_sql = sql;
+    m_parsed = false;
+    m_criteria.clear();
+    if (wasActive)
+        open();
+}
+
+void Dataset::setKeyColumns(const QStringList &columns)
+{
+    m_keyNames.clear();
+    for (const QString &c : columns)
+        m_keyNames << c.toUpper();
+}
+
+QString Dataset::updateTable() const
+{
+    if (!m_updateTable.isEmpty())
+        return m_updateTable;
+    return m_parts.complex ? QString() : m_parts.table;
+}
+
+void Dataset::setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+void Dataset::setParam(const QString &name, const QVariant &value) { m_params.insert(name.toUpper(), value); }
+
+void Dataset::setMaster(Dataset *master, const QList<QPair<QString, QString>> &detailToMaster)
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    m_master = master;
+    m_links.clear();
+    for (const auto &l : detailToMaster)
+        m_links.push_back({l.first.toUpper(), l.second.toUpper()});
+    if (m_master)
+        m_master->m_details.push_back(this);
+}
+
+void Dataset::setDefault(const QString &column, const QVariant &value)
+{
+    m_defaults[column.toUpper()] = [value] { return value; };
+}
+
+void Dataset::setDefault(const QString &column, std::function<QVariant()> value)
+{
+    m_defaults[column.toUpper()] = std::move(value);
+}
+
+void Dataset::setGenerator(const QString &column, const QString &generator)
+{
+    m_generators.insert(column.toUpper(), generator);
+}
+
+void Dataset::addOrdering(const QString &name, const QString &expression, const QString &column)
+{
+    m_orderings.push_back({name, expression, column.isEmpty() ? orderedColumn(expression) : column.toUpper()});
+}
+
+QStringList Dataset::orderingNames() const
+{
+    QStringList names;
+    for (const Ordering &o : m_orderings)
+        names << o.name;
+    return names;
+}
+
+void Dataset::setOrdering(const QString &name, bool descending)
+{
+    if (!name.isEmpty()) {
+        const bool known = std::any_of(m_orderings.begin(), m_orderings.end(),
+                                       [&](const Ordering &o) { return o.name == name; });
+        if (!known)
+            throw AppError(QStringLiteral("Unknown ordering \"%1\".").arg(name));
+    }
+    if (name == m_orderingName && descending == m_orderingDesc)
+        return;
+    DataSession::Operation op(m_session);
+    if (!isActive()) {
+        m_orderingName = name;
+        m_orderingDesc = descending;
+        emit orderingChanged();
+        return;
+    }
+    checkBrowseMode();
+    const Bookmark current = bookmark();
+    closeCursors();
+    m_cache.clear();
+    m_orderingName = name;
+    m_orderingDesc = descending;
+    emit orderingChanged();
+    startWindow({}, {}, true);
+    const int row = rowOfBookmark(current);
+    if (row >= 0) {
+        m_current = row;
+        emit currentRowChanged(m_current);
+        run(Event::DataChange);
+    } else if (!current.isEmpty() && gotoBookmark(current)) {
+        // positioned by gotoBookmark
+    } else {
+        afterScroll();
+    }
+}
+
+bool Dataset::orderByColumn(const QString &column)
+{
+    const QString col = column.toUpper();
+    for (const Ordering &o : m_orderings) {
+        if (o.column != col)
+            continue;
+        if (o.name == m_orderingName)
+            setOrdering(o.name, !m_orderingDesc);
+        else
+            setOrdering(o.name, false);
+        return true;
+    }
+    return false;
+}
+
+ColumnInfo &Dataset::define(const QString &column)
+{
+    const QString name = column.toUpper();
+    for (ColumnInfo &c : m_columns)
+        if (c.name == name)
+            return c; // already described: attributes go to the live column (kept by describe())
+    ColumnInfo &def = m_definitions[name];
+    def.name = name;
+    return def;
+}
+
+void Dataset::on(Event event, Hook hook) { m_hooks[event].push_back(std::move(hook)); }
+
+void Dataset::run(Event event)
+{
+    const auto it = m_hooks.find(event);
+    if (it == m_hooks.end())
+        return;
+    // Hooks may add hooks; iterate over a copy.
+    const std::vector<Hook> hooks = it->second;
+    for (const Hook &h : hooks)
+        h(*this);
+}
+
+void Dataset::changeState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset (%1).").arg(m_name));
+}
+
+void Dataset::requireWritable() const
+{
+    requireActive();
+    if (m_readOnly || updateTable().isEmpty())
+        throw AppError(QStringLiteral("Cannot modify a read-only dataset (%1).").arg(m_name));
+}
+
+void Dataset::translate(db::Error &error) const
+{
+    if (m_translator)
+        m_translator(error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement building
+
+void Dataset::ensureParsed()
+{
+    if (m_parsed)
+        return;
+    m_parts = datasetsql::parse(m_sql);
+    m_parsed = true;
+}
+
+QList<OrderTerm> Dataset::orderTerms() const
+{
+    if (!m_orderingName.isEmpty()) {
+        for (const Ordering &o : m_orderings)
+            if (o.name == m_orderingName)
+                return {OrderTerm{o.expr, m_orderingDesc}};
+    }
+    if (!m_parts.orderBy.isEmpty())
+        return m_parts.orderBy;
+    QList<OrderTerm> keys;
+    for (const QString &k : m_keyNames)
+        keys << OrderTerm{k, false};
+    return keys;
+}
+
+QStringList Dataset::hiddenExpressions() const
+{
+    // Output names of the select list, to see which ordering columns it already returns.
+    QStringList outputs;
+    if (!m_parts.selectStar && !m_parts.complex) {
+        static const QRegularExpression asAlias(QStringLiteral("\\s+(?:AS\\s+)?([A-Za-z][A-Za-z0-9_$]*)\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        for (const QString &item : datasetsql::splitTopLevel(m_parts.selectList)) {
+            if (datasetsql::isPlainColumn(item)) {
+                outputs << datasetsql::plainColumnName(item);
+            } else {
+                const auto m = asAlias.match(item);
+                if (m.hasMatch())
+                    outputs << m.captured(1).toUpper();
+            }
+        }
+    }
+    QStringList hidden;
+    for (const OrderTerm &t : orderTerms()) {
+        const bool returned = datasetsql::isPlainColumn(t.expr) &&
+                              (m_parts.selectStar || m_parts.complex ||
+                               outputs.contains(datasetsql::plainColumnName(t.expr)));
+        if (!returned)
+            hidden << t.expr;
+    }
+    return hidden;
+}
+
+QStringList Dataset::conditions(QVariantHash &params) const
+{
+    QStringList conds;
+    for (qsizetype i = 0; i < m_links.size(); ++i) {
+        const QString p = QStringLiteral("BRM$L%1").arg(i + 1);
+        conds << m_links[i].first + QStringLiteral(" = :") + p;
+        params.insert(p, m_master && m_master->hasCurrentRow() ? m_master->value(m_links[i].second) : QVariant());
+    }
+    int n = 0;
+    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it) {
+        const ColumnInfo *col = columnInfo(it.key());
+        if (!col)
+            continue;
+        const QString c = datasetcriteria::condition(*col, col->name, it.value(),
+                                                     QStringLiteral("BRM$C%1").arg(++n), params);
+        if (!c.isEmpty())
+            conds << c;
+    }
+    return conds;
+}
+
+QString Dataset::keyCondition(const Bookmark &key, const QString &prefix, QVariantHash &params) const
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < m_keyNames.size(); ++i) {
+        const QVariant v = key.value(i);
+        if (v.isNull()) {
+            parts << m_keyNames[i] + QStringLiteral(" IS NULL");
+        } else {
+            const QString p = prefix + QString::number(i + 1);
+            parts << m_keyNames[i] + QStringLiteral(" = :") + p;
+            params.insert(p, v);
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+db::Statement &Dataset::prepared(const QString &sql)
+{
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        if (it->sql == sql) {
+            if (it + 1 != m_cache.end())
+                std::rotate(it, it + 1, m_cache.end());
+            return *m_cache.back().stmt;
+        }
+    }
+    if (int(m_cache.size()) >= maxPrepared) {
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+            if (it->stmt.get() != m_fwd && it->stmt.get() != m_back) {
+                m_cache.erase(it);
+                break;
+            }
+        }
+    }
+    auto stmt = std::make_unique<db::Statement>(m_session.readTransaction(), sql);
+    m_cache.push_back({sql, std::move(stmt)});
+    return *m_cache.back().stmt;
+}
+
+void Dataset::bindAll(db::Statement &st, const QVariantHash &extra) const
+{
+    for (const QString &name : st.parameterNames()) {
+        if (extra.contains(name))
+            st.bind(name, extra.value(name));
+        else
+            st.bind(name, m_params.value(name));
+    }
+}
+
+void Dataset::describe(const db::Statement &st)
+{
+    const QString table = updateTable();
+    // Attributes set on the live columns survive a new description.
+    for (const ColumnInfo &c : m_columns)
+        m_definitions[c.name] = c;
+    m_hidden = int(hiddenExpressions().size());
+    const int userCount = st.columnCount() - m_hidden;
+    std::vector<ColumnInfo> cols;
+    cols.reserve(size_t(userCount));
+    for (int i = 0; i < userCount; ++i) {
+        const db::Column &c = st.columns()[size_t(i)];
+        const QString name = c.name.toUpper();
+        ColumnInfo info;
+        const auto def = m_definitions.find(name);
+        if (def != m_definitions.end())
+            info = def->second;
+        info.name = name;
+        info.nullable = c.nullable;
+        info.isBlob = c.isBlob();
+        info.isTextBlob = c.isTextBlob();
+        info.sqlType = c.type;
+        info.scale = c.scale;
+        info.length = c.length;
+        info.fromTable = !table.isEmpty() && c.relation.toUpper() == table && !c.field.isEmpty();
+        info.field = c.field.toUpper();
+        cols.push_back(info);
+    }
+    m_columns = std::move(cols);
+    m_keyCols.clear();
+    for (const QString &k : m_keyNames) {
+        const int idx = columnIndex(k);
+        if (idx < 0)
+            throw AppError(QStringLiteral("The key column %1 is missing from %2.").arg(k, m_name));
+        m_keyCols << idx;
+    }
+    m_orderCols.clear();
+    int hiddenIdx = 0;
+    const QStringList hidden = hiddenExpressions();
+    for (const OrderTerm &t : orderTerms()) {
+        if (hidden.contains(t.expr))
+            m_orderCols << userCount + hiddenIdx++;
+        else
+            m_orderCols << columnIndex(datasetsql::plainColumnName(t.expr));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+Dataset::Row Dataset::readRow(const db::Statement &st) const
+{
+    const int n = st.columnCount();
+    Row row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const db::Column &c = st.columns()[size_t(i)];
+        if (c.isBlob()) {
+            const db::BlobId id = st.blobId(i);
+            row << (id.isNull() ? QVariant() : QVariant::fromValue(DeferredBlob{id}));
+        } else {
+            row << st.value(i);
+        }
+    }
+    return row;
+}
+
+Dataset::Bookmark Dataset::keyOf(const Row &row) const
+{
+    Bookmark key;
+    for (int c : m_keyCols)
+        key << row.value(c);
+    return key;
+}
+
+QString Dataset::keyString(const Row &row) const
+{
+    QString s;
+    for (int c : m_keyCols) {
+        const QVariant &v = row.value(c);
+        s += v.isNull() ? QStringLiteral("\x01") : datasetformat::plainText(v);
+        s += QChar(0x1f);
+    }
+    return s;
+}
+
+QVariantList Dataset::orderValues(const Row &row) const
+{
+    QVariantList values;
+    for (int c : m_orderCols)
+        values << (c >= 0 ? row.value(c) : QVariant());
+    return values;
+}
+
+void Dataset::closeCursors()
+{
+    if (m_fwd)
+        m_fwd->close();
+    if (m_back)
+        m_back->close();
+    m_fwd = m_back = nullptr;
+}
+
+void Dataset::setRows(std::vector<Row> rows, bool atStart, bool atEnd)
+{
+    emit aboutToReset();
+    m_rows = std::move(rows);
+    m_keys.clear();
+    for (const Row &r : m_rows)
+        m_keys.insert(keyString(r));
+    m_atStart = atStart;
+    m_atEnd = atEnd;
+    m_count = -1;
+    m_current = m_rows.empty() ? -1 : 0;
+    emit reset();
+}
+
+void Dataset::startWindow(const QStringList &extraConditions, const QVariantHash &extraParams, bool fromStart)
+{
+    ensureParsed();
+    closeCursors();
+    QVariantHash params = extraParams;
+    QStringList conds = conditions(params);
+    conds << extraConditions;
+    const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    describe(st);
+    bindAll(st, params);
+    st.open();
+    m_fwd = &st;
+    setRows({}, fromStart, false);
+    fetchForward(m_pageSize);
+}
+
+int Dataset::fetchForward(int n)
+{
+    if (m_atEnd)
+        return 0;
+    if (!m_fwd) {
+        // Continue after the window's last row with a bounded query.
+        QVariantHash params;
+        QStringList conds = conditions(params);
+        if (!m_rows.empty())
+            conds << datasetsql::atOrAfter(orderTerms(), orderValues(m_rows.back()), QStringLiteral("BRM$F"), params);
+        const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+        db::Statement &st = prepared(composed.sql);
+        bindAll(st, params);
+        st.open();
+        m_fwd = &st;
+    }
+    std::vector<Row> got;
+    while (int(got.size()) < n) {
+        if (!m_fwd->fetch()) {
+            m_fwd->close();
+            m_fwd = nullptr;
+            m_atEnd = true;
+            break;
+        }
+        Row row = readRow(*m_fwd);
+        const QString k = keyString(row);
+        if (m_keys.contains(k))
+            continue;
+        m_keys.insert(k);
+        got.push_back(std::move(row));
+    }
+    if (got.empty())
+        return 0;
+    const int first = rowCount();
+    const int last = first + int(got.size()) - 1;
+    emit rowsAboutToBeInserted(first, last);
+    for (Row &r : got)
+        m_rows.push_back(std::move(r));
+    emit rowsInserted(first, last);
+    if (m_current < 0)
+        m_current = 0;
+    return int(got.size());
+}
+
+int Dataset::fetchMore(int n)
+{
+    if (!canFetchMore())
+        return 0;
+    DataSession::Operation op(m_session);
+    return fetchForward(n > 0 ? n : m_pageSize);
+}
+
+int Dataset::fetchBefore(int n)
+{
+    if (!canFetchBefore())
+        return 0;
+    DataSession::Operation op(m_session);
+    if (n <= 0)
+        n = m_pageSize;
+    const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
+    if (!m_back) {
+        QVariantHash params;
+        QStringList conds = conditions(params);
+        if (!m_rows.empty())
+            conds << datasetsql::atOrAfter(back, orderValues(m_rows.front()), QStringLiteral("BRM$B"), params);
+        const auto composed = datasetsql::compose(m_parts, conds, back, hiddenExpressions());
+        db::Statement &st = prepared(composed.sql);
+        bindAll(st, params);
+        st.open();
+        m_back = &st;
+    }
+    std::vector<Row> got;
+    while (int(got.size()) < n) {
+        if (!m_back->fetch()) {
+            m_back->close();
+            m_back = nullptr;
+            m_atStart = true;
+            break;
+        }
+        Row row = readRow(*m_back);
+        const QString k = keyString(row);
+        if (m_keys.contains(k))
+            continue;
+        m_keys.insert(k);
+        got.push_back(std::move(row));
+    }
+    if (got.empty())
+        return 0;
+    std::reverse(got.begin(), got.end());
+    const int count = int(got.size());
+    emit rowsAboutToBeInserted(0, count - 1);
+    m_rows.insert(m_rows.begin(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+    if (m_current >= 0)
+        m_current += count;
+    else
+        m_current = 0;
+    if (m_rowBeforeInsert >= 0)
+        m_rowBeforeInsert += count;
+    emit rowsInserted(0, count - 1);
+    return count;
+}
+
+std::optional<Dataset::Row> Dataset::readBack(const Bookmark &key)
+{
+    ensureParsed();
+    QVariantHash params;
+    const QString cond = keyCondition(key, QStringLiteral("BRM$R"), params);
+    const auto composed = datasetsql::compose(m_parts, {cond}, {}, hiddenExpressions(), /*keepBaseWhere=*/false);
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    std::optional<Row> row;
+    if (st.fetch())
+        row = readRow(st);
+    st.close();
+    return row;
+}
+
+bool Dataset::masterPositioned() const
+{
+    return m_master && m_master->isActive() && m_master->hasCurrentRow() && m_master->state() != State::Insert;
+}
+
+QVariantList Dataset::linkValues() const
+{
+    QVariantList values;
+    if (!masterPositioned())
+        return values;
+    for (const auto &l : m_links)
+        values << m_master->value(l.second);
+    return values;
+}
+
+void Dataset::loadEmpty()
+{
+    ensureParsed();
+    closeCursors();
+    // Prepare the statement anyway: its columns describe the dataset for the views.
+    QVariantHash params;
+    const QStringList conds = conditions(params);
+    const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+    describe(prepared(composed.sql));
+    setRows({}, true, true);
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    DataSession::Operation op(m_session);
+    ensureParsed();
+    m_lastLinkValues = linkValues();
+    m_linkQueried = true;
+    if (m_master && !masterPositioned())
+        loadEmpty();
+    else
+        startWindow({}, {}, true);
+    changeState(State::Browse);
+    run(Event::AfterOpen);
+    afterScroll();
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    DataSession::Operation op(m_session);
+    run(Event::BeforeClose);
+    if (m_lock) {
+        try {
+            m_lock->rollback();
+        } catch (const db::Error &) {
+        }
+        m_lock.reset();
+    }
+    closeCursors();
+    m_cache.clear();
+    m_edit.clear();
+    m_modified.clear();
+    m_dirty = false;
+    m_rowBeforeInsert = -1;
+    setRows({}, true, true);
+    m_linkQueried = false;
+    changeState(State::Inactive);
+    run(Event::DataChange);
+    notifyDetails(true);
+}
+
+void Dataset::reopen()
+{
+    DataSession::Operation op(m_session);
+    close();
+    open();
+}
+
+void Dataset::refresh()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    if (m_master && !masterPositioned()) {
+        loadEmpty();
+        afterScroll();
+        return;
+    }
+    const Bookmark current = bookmark();
+    const int position = m_current;
+    const int want = std::max(rowCount(), m_pageSize);
+    const bool fromStart = m_atStart || m_rows.empty();
+    const QVariantList firstValues = m_rows.empty() ? QVariantList() : orderValues(m_rows.front());
+    if (fromStart) {
+        startWindow({}, {}, true);
+    } else {
+        QVariantHash params;
+        const QString c = datasetsql::atOrAfter(orderTerms(), firstValues, QStringLiteral("BRM$K"), params);
+        startWindow({c}, params, false);
+    }
+    if (rowCount() < want)
+        fetchForward(want - rowCount());
+    const int row = rowOfBookmark(current);
+    m_current = row >= 0 ? row : std::min(position, rowCount() - 1);
+    emit currentRowChanged(m_current);
+    if (bookmark() != current)
+        afterScroll();
+    else {
+        notifyDetails(false);
+        run(Event::DataChange);
+    }
+}
+
+void Dataset::requery(bool)
+{
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    m_lastLinkValues = linkValues();
+    m_linkQueried = true;
+    if (m_master && !masterPositioned())
+        loadEmpty();
+    else
+        startWindow({}, {}, true);
+    afterScroll();
+}
+
+void Dataset::masterChanged(bool force)
+{
+    if (!isActive())
+        return;
+    const QVariantList values = linkValues();
+    if (!force && m_linkQueried && sameValues(values, m_lastLinkValues) &&
+        values.isEmpty() == m_lastLinkValues.isEmpty())
+        return;
+    requery(true);
+}
+
+void Dataset::notifyDetails(bool force)
+{
+    for (Dataset *d : std::as_const(m_details))
+        d->masterChanged(force);
+}
+
+void Dataset::afterScroll()
+{
+    emit currentRowChanged(m_current);
+    run(Event::AfterScroll);
+    notifyDetails(false);
+    run(Event::DataChange);
+}
+
+qint64 Dataset::recordCount()
+{
+    requireActive();
+    if (m_atStart && m_atEnd)
+        return rowCount() - (m_state == State::Insert ? 1 : 0);
+    if (m_count >= 0)
+        return m_count;
+    QVariantHash params;
+    const QStringList conds = conditions(params);
+    db::Statement &st = prepared(datasetsql::composeCount(m_parts, conds));
+    bindAll(st, params);
+    st.open();
+    m_count = st.fetch() ? st.value(0).toLongLong() : 0;
+    st.close();
+    return m_count;
+}
+
+bool Dataset::isEmpty()
+{
+    if (!isActive())
+        return true;
+    if (m_rows.empty() && !m_atEnd)
+        fetchMore(1);
+    if (m_rows.empty() && !m_atStart)
+        fetchBefore(1);
+    return m_rows.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+const ColumnInfo *Dataset::columnInfo(const QString &name) const
+{
+    const int i = columnIndex(name);
+    return i < 0 ? nullptr : &m_columns[size_t(i)];
+}
+
+int Dataset::columnIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QStringList Dataset::columnNames() const
+{
+    QStringList names;
+    for (const ColumnInfo &c : m_columns)
+        names << c.name;
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void Dataset::setCurrentRow(int row)
+{
+    requireActive();
+    if (row < 0 || row >= rowCount() || row == m_current)
+        return;
+    DataSession::Operation op(m_session);
+    const Bookmark target = bookmarkAt(row);
+    checkBrowseMode();
+    run(Event::BeforeScroll);
+    // Posting or cancelling may have changed the window: find the row again.
+    int idx = rowOfBookmark(target);
+    if (idx < 0)
+        idx = std::min(row, rowCount() - 1);
+    if (idx == m_current)
+        return;
+    m_current = idx;
+    afterScroll();
+}
+
+void Dataset::first()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    if (m_atStart) {
+        if (m_current != 0 && rowCount() > 0)
+            setCurrentRow(0);
+        return;
+    }
+    run(Event::BeforeScroll);
+    startWindow({}, {}, true);
+    afterScroll();
+}
+
+void Dataset::next()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    if (m_current + 1 >= rowCount())
+        fetchMore();
+    if (m_current + 1 < rowCount())
+        setCurrentRow(m_current + 1);
+}
+
+void Dataset::prior()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    if (m_current <= 0)
+        fetchBefore();
+    if (m_current > 0)
+        setCurrentRow(m_current - 1);
+}
+
+void Dataset::last()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    if (m_atEnd) {
+        if (rowCount() > 0)
+            setCurrentRow(rowCount() - 1);
+        return;
+    }
+    run(Event::BeforeScroll);
+    closeCursors();
+    QVariantHash params;
+    const QStringList conds = conditions(params);
+    const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
+    const auto composed = datasetsql::compose(m_parts, conds, back, hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    std::vector<Row> rows;
+    bool exhausted = false;
+    while (int(rows.size()) < m_pageSize) {
+        if (!st.fetch()) {
+            exhausted = true;
+            break;
+        }
+        rows.push_back(readRow(st));
+    }
+    std::reverse(rows.begin(), rows.end());
+    if (exhausted)
+        st.close();
+    setRows(std::move(rows), exhausted, true);
+    m_back = exhausted ? nullptr : &st;
+    m_current = rowCount() - 1;
+    afterScroll();
+}
+
+bool Dataset::isLastRow()
+{
+    if (m_current < rowCount() - 1)
+        return false;
+    if (!m_atEnd)
+        fetchMore();
+    return m_current >= rowCount() - 1;
+}
+
+bool Dataset::locateNearest(const QString &text)
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    const QList<OrderTerm> order = orderTerms();
+    if (order.isEmpty())
+        return false;
+    const QString value = isUpperExpression(order.first().expr) ? text.toUpper() : text;
+    QVariantHash params;
+    QStringList conds = conditions(params);
+    conds << datasetsql::atOrAfter(order.mid(0, 1), {value}, QStringLiteral("BRM$N"), params);
+    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    if (!st.fetch()) {
+        st.close();
+        last();
+        return false;
+    }
+    Row found = readRow(st);
+    const int inWindow = rowOfBookmark(keyOf(found));
+    if (inWindow >= 0) {
+        st.close();
+        // The window's cursors were closed: continue it with bounded queries when needed.
+        setCurrentRow(inWindow);
+        return true;
+    }
+    run(Event::BeforeScroll);
+    closeCursors();
+    std::vector<Row> rows;
+    rows.push_back(std::move(found));
+    setRows(std::move(rows), false, false);
+    m_fwd = &st;
+    fetchForward(m_pageSize - 1);
+    m_current = 0;
+    afterScroll();
+    return true;
+}
+
+bool Dataset::locate(const QString &column, const QVariant &value)
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    for (int i = 0; i < rowCount(); ++i) {
+        if (i == m_current && isEditing())
+            continue;
+        const QVariant v = valueAt(i, columnIndex(column));
+        if (!v.isNull() && !value.isNull() && datasetformat::plainText(v) == datasetformat::plainText(value)) {
+            setCurrentRow(i);
+            return true;
+        }
+    }
+    if (m_atStart && m_atEnd)
+        return false;
+    const ColumnInfo *info = columnInfo(column);
+    if (!info)
+        return false;
+    QVariantHash params;
+    QStringList conds = conditions(params);
+    conds << info->name + QStringLiteral(" = :BRM$V1");
+    params.insert(QStringLiteral("BRM$V1"), value);
+    const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    const bool found = st.fetch();
+    const Bookmark key = found ? keyOf(readRow(st)) : Bookmark();
+    st.close();
+    return found && gotoBookmark(key);
+}
+
+Dataset::Bookmark Dataset::bookmark() const { return hasCurrentRow() ? bookmarkAt(m_current) : Bookmark(); }
+
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return keyOf(m_rows[size_t(row)]);
+}
+
+int Dataset::rowOfBookmark(const Bookmark &bookmark) const
+{
+    if (bookmark.isEmpty())
+        return -1;
+    for (int i = 0; i < rowCount(); ++i)
+        if (sameValues(keyOf(m_rows[size_t(i)]), bookmark))
+            return i;
+    return -1;
+}
+
+bool Dataset::gotoBookmark(const Bookmark &bookmark)
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    const int idx = rowOfBookmark(bookmark);
+    if (idx >= 0) {
+        setCurrentRow(idx);
+        return true;
+    }
+    // Read the row (it must still belong to the dataset), then start a window at its position.
+    QVariantHash params;
+    QStringList conds = conditions(params);
+    conds << keyCondition(bookmark, QStringLiteral("BRM$R"), params);
+    const auto composed = datasetsql::compose(m_parts, conds, {}, hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    std::optional<Row> row;
+    if (st.fetch())
+        row = readRow(st);
+    st.close();
+    if (!row)
+        return false;
+    run(Event::BeforeScroll);
+    QVariantHash wparams;
+    const QString c = datasetsql::atOrAfter(orderTerms(), orderValues(*row), QStringLiteral("BRM$K"), wparams);
+    startWindow({c}, wparams, false);
+    int at = rowOfBookmark(bookmark);
+    while (at < 0 && canFetchMore() && fetchForward(m_pageSize) > 0)
+        at = rowOfBookmark(bookmark);
+    m_current = at >= 0 ? at : (rowCount() > 0 ? 0 : -1);
+    afterScroll();
+    return at >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+QVariant Dataset::resolved(int row, int column) const
+{
+    const bool editRow = isEditing() && row == m_current;
+    QVariant &v = editRow ? m_edit[column] : m_rows[size_t(row)][column];
+    if (!isDeferred(v))
+        return v;
+    const ColumnInfo &c = m_columns[size_t(column)];
+    const db::BlobId id = v.value<DeferredBlob>().id;
+    db::Transaction &tra = m_session.readTransaction();
+    if (c.isTextBlob) {
+        // Text is kept once read; binary blobs (pictures, documents) are read each time.
+        v = tra.readTextBlob(id);
+        if (editRow && row < rowCount())
+            m_rows[size_t(row)][column] = v;
+        return v;
+    }
+    return tra.readBlob(id);
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return resolved(row, column);
+}
+
+QVariant Dataset::value(int column) const
+{
+    if (!hasCurrentRow())
+        return {};
+    return valueAt(m_current, column);
+}
+
+QVariant Dataset::value(const QString &column) const
+{
+    const int idx = columnIndex(column);
+    if (idx < 0)
+        throw AppError(QStringLiteral("%1: field '%2' not found").arg(m_name, column));
+    return value(idx);
+}
+
+QString Dataset::text(const QString &column) const { return datasetformat::plainText(value(column)); }
+
+QString Dataset::displayText(int row, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    const ColumnInfo &c = m_columns[size_t(column)];
+    if (c.isBlob && !c.isTextBlob)
+        return QStringLiteral("(BLOB)");
+    return datasetformat::format(valueAt(row, column), c.displayFormat);
+}
+
+QVariant Dataset::oldValue(const QString &column) const
+{
+    const int idx = columnIndex(column);
+    if (idx < 0 || !hasCurrentRow() || m_state == State::Insert)
+        return {};
+    const QVariant &v = m_rows[size_t(m_current)][idx];
+    if (isDeferred(v)) {
+        db::Transaction &tra = m_session.readTransaction();
+        return m_columns[size_t(idx)].isTextBlob ? QVariant(tra.readTextBlob(v.value<DeferredBlob>().id))
+                                                 : QVariant(tra.readBlob(v.value<DeferredBlob>().id));
+    }
+    return v;
+}
+
+db::BlobId Dataset::blobId(const QString &column) const
+{
+    const int idx = columnIndex(column);
+    if (idx < 0 || !hasCurrentRow())
+        return {};
+    const QVariant &v = isEditing() ? m_edit[idx] : m_rows[size_t(m_current)][idx];
+    return isDeferred(v) ? v.value<DeferredBlob>().id : db::BlobId();
+}
+
+QVariant Dataset::coerce(const ColumnInfo &c, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const bool isString = value.typeId() == QMetaType::QString;
+    const bool textual = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING || c.isTextBlob;
+    if (textual) {
+        if (isString && c.trimmed)
+            return value.toString().trimmed();
+        return value;
+    }
+    if (!isString)
+        return value;
+    const QString t = value.toString().trimmed();
+    if (t.isEmpty())
+        return {};
+    bool ok = true;
+    QVariant out;
+    switch (c.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (c.scale) {
+            out = QVariant::fromValue(db::Decimal::fromString(t, &ok).rescaled(-c.scale));
+        } else {
+            out = t.toLongLong(&ok);
+        }
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        out = t.toDouble(&ok);
+        break;
+    case SQL_TYPE_DATE: {
+        const QDate d = QDate::fromString(t, Qt::ISODate);
+        ok = d.isValid();
+        out = d;
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDate::fromString(t, Qt::ISODate).startOfDay();
+        ok = dt.isValid();
+        out = dt;
+        break;
+    }
+    default:
+        out = value;
+    }
+    if (!ok)
+        throw AppError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(t, c.displayLabel()));
+    return out;
+}
+
+void Dataset::setValue(const QString &column, const QVariant &value)
+{
+    const int idx = columnIndex(column);
+    if (idx < 0)
+        throw AppError(QStringLiteral("%1: field '%2' not found").arg(m_name, column));
+    setValue(idx, value);
+}
+
+void Dataset::setValue(int column, const QVariant &value)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    DataSession::Operation op(m_session);
+    if (m_state == State::Search) {
+        setCriterion(m_columns[size_t(column)].name, value.toString());
+        return;
+    }
+    if (!isEditing())
+        throw AppError(QStringLiteral("Dataset not in edit or insert mode"));
+    const QVariant v = coerce(m_columns[size_t(column)], value);
+    m_edit[column] = v;
+    m_modified.insert(column);
+    m_dirty = true;
+    emit rowChanged(m_current);
+    run(Event::DataChange);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state == State::Search) {
+        cancel();
+    } else if (isEditing()) {
+        if (m_dirty)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Dataset::insert()
+{
+    requireWritable();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    run(Event::BeforeInsert);
+    run(Event::BeforeScroll);
+    Row row;
+    const int total = columnCount() + m_hidden;
+    for (int i = 0; i < total; ++i)
+        row << QVariant();
+    QSet<int> assigned;
+    for (const auto &[name, fn] : m_defaults) {
+        const int idx = columnIndex(name);
+        if (idx >= 0) {
+            row[idx] = coerce(m_columns[size_t(idx)], fn());
+            assigned.insert(idx);
+        }
+    }
+    if (m_master && m_master->hasCurrentRow()) {
+        for (const auto &l : m_links) {
+            const int idx = columnIndex(l.first);
+            if (idx >= 0) {
+                row[idx] = m_master->value(l.second);
+                assigned.insert(idx);
+            }
+        }
+    }
+    for (auto it = m_generators.begin(); it != m_generators.end(); ++it) {
+        const int idx = columnIndex(it.key());
+        if (idx < 0)
+            continue;
+        db::Transaction tra(m_session.attachment(), db::Isolation::ReadCommitted);
+        row[idx] = tra.generatorValue(it.value());
+        tra.commit();
+        assigned.insert(idx);
+    }
+    const int at = m_current >= 0 ? m_current : 0;
+    m_rowBeforeInsert = m_current;
+    emit rowsAboutToBeInserted(at, at);
+    m_rows.insert(m_rows.begin() + at, row);
+    m_current = at;
+    if (m_rowBeforeInsert >= at)
+        ++m_rowBeforeInsert;
+    m_edit = row;
+    m_modified = assigned;
+    m_dirty = false;
+    m_state = State::Insert; // before the views hear of the new row, so they show it as inserted
+    emit rowsInserted(at, at);
+    emit stateChanged(m_state);
+    run(Event::AfterInsert);
+    afterScroll();
+}
+
+void Dataset::edit()
+{
+    if (isEditing())
+        return;
+    requireWritable();
+    if (!hasCurrentRow())
+        throw AppError(QStringLiteral("There is no current row to edit."));
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    run(Event::BeforeEdit);
+    const Bookmark key = bookmark();
+    auto lock = std::make_unique<db::Transaction>(m_session.attachment(), db::Isolation::ReadCommitted,
+                                                  db::LockWait::NoWait);
+    try {
+        QVariantHash params;
+        const QString cond = keyCondition(key, QStringLiteral("BRM$K"), params);
+        db::Statement st(*lock, QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
+                                    .arg(m_keyNames.first(), updateTable(), cond));
+        for (auto it = params.begin(); it != params.end(); ++it)
+            st.bind(it.key(), it.value());
+        st.open();
+        const bool exists = st.fetch();
+        st.close();
+        if (!exists)
+            throw AppError(QStringLiteral("The record no longer exists; another user may have deleted it."));
+    } catch (db::Error &e) {
+        translate(e);
+        throw;
+    }
+    // Edit what the server holds now, not what was read earlier.
+    if (std::optional<Row> fresh = readBack(key)) {
+        m_rows[size_t(m_current)] = *fresh;
+        emit rowChanged(m_current);
+    }
+    m_lock = std::move(lock);
+    m_edit = m_rows[size_t(m_current)];
+    m_modified.clear();
+    m_dirty = false;
+    changeState(State::Edit);
+    run(Event::AfterEdit);
+    run(Event::DataChange);
+}
+
+void Dataset::post()
+{
+    if (m_state == State::Search) {
+        DataSession::Operation op(m_session);
+        // Build the conditions first, so that a malformed criterion leaves search mode as it was.
+        const QHash<QString, QString> previous = m_criteria;
+        m_criteria = m_searchCriteria;
+        try {
+            QVariantHash params;
+            conditions(params);
+        } catch (...) {
+            m_criteria = previous;
+            throw;
+        }
+        changeState(State::Browse);
+        emit criteriaChanged();
+        startWindow({}, {}, true);
+        afterScroll();
+        return;
+    }
+    if (!isEditing())
+        return;
+    DataSession::Operation op(m_session);
+    run(Event::BeforePost);
+    const QString table = updateTable();
+    Bookmark key;
+    const bool inserting = m_state == State::Insert;
+    try {
+        if (inserting) {
+            QStringList names, values;
+            QVariantHash params;
+            for (int i = 0; i < columnCount(); ++i) {
+                const ColumnInfo &c = m_columns[size_t(i)];
+                if (!c.fromTable || c.readOnly)
+                    continue;
+                if (!m_modified.contains(i) && m_edit[i].isNull())
+                    continue;
+                names << c.field;
+                values << QStringLiteral(":BRM$V%1").arg(i);
+                params.insert(QStringLiteral("BRM$V%1").arg(i), m_edit[i]);
+            }
+            QStringList keyFields;
+            for (int k : m_keyCols)
+                keyFields << m_columns[size_t(k)].field;
+            const QString sql = names.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+                                          .arg(table, keyFields.join(QStringLiteral(", ")))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                          .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                                               keyFields.join(QStringLiteral(", ")));
+            db::Transaction tra(m_session.attachment(), db::Isolation::ReadCommitted, db::LockWait::NoWait);
+            db::Statement st(tra, sql);
+            for (auto it = params.begin(); it != params.end(); ++it) {
+                const int col = it.key().mid(5).toInt();
+                const ColumnInfo &c = m_columns[size_t(col)];
+                if (c.isBlob && m_blobProgress && !isDeferred(it.value()) && !it.value().isNull()) {
+                    const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray ? it.value().toByteArray()
+                                                                                          : it.value().toString().toUtf8();
+                    st.bindBlob(it.key(), tra.writeBlob(bytes, m_blobProgress));
+                } else if (isDeferred(it.value())) {
+                    st.bindBlob(it.key(), it.value().value<DeferredBlob>().id);
+                } else {
+                    st.bind(it.key(), it.value());
+                }
+            }
+            st.execute();
+            for (int i = 0; i < int(m_keyCols.size()); ++i)
+                key << st.value(i);
+            tra.commit();
+        } else {
+            QStringList sets;
+            QVariantHash params;
+            QList<int> blobCols;
+            for (int i : std::as_const(m_modified)) {
+                const ColumnInfo &c = m_columns[size_t(i)];
+                if (!c.fromTable || c.readOnly)
+                    continue;
+                sets << c.field + QStringLiteral(" = :BRM$V%1").arg(i);
+                params.insert(QStringLiteral("BRM$V%1").arg(i), m_edit[i]);
+            }
+            const Bookmark oldKey = bookmark();
+            key = keyOf(m_edit);
+            if (!sets.isEmpty()) {
+                const QString cond = keyCondition(oldKey, QStringLiteral("BRM$K"), params);
+                db::Statement st(*m_lock, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(table, sets.join(QStringLiteral(", ")), cond));
+                for (auto it = params.begin(); it != params.end(); ++it) {
+                    if (it.key().startsWith(QLatin1String("BRM$V"))) {
+                        const ColumnInfo &c = m_columns[size_t(it.key().mid(5).toInt())];
+                        if (c.isBlob && m_blobProgress && !it.value().isNull()) {
+                            const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
+                                                         ? it.value().toByteArray()
+                                                         : it.value().toString().toUtf8();
+                            st.bindBlob(it.key(), m_lock->writeBlob(bytes, m_blobProgress));
+                            continue;
+                        }
+                    }
+                    st.bind(it.key(), it.value());
+                }
+                st.execute();
+                if (st.affectedRows() == 0)
+                    throw AppError(QStringLiteral("The record no longer exists; another user may have deleted it."));
+            }
+            m_lock->commit();
+            m_lock.reset();
+        }
+    } catch (db::Error &e) {
+        translate(e);
+        throw;
+    }
+    // Read the row back: values the database computes show at once, on the same row.
+    std::optional<Row> fresh = readBack(key);
+    Row row = fresh ? *fresh : m_edit;
+    m_keys.remove(keyString(m_rows[size_t(m_current)]));
+    m_rows[size_t(m_current)] = row;
+    m_keys.insert(keyString(row));
+    m_edit.clear();
+    m_modified.clear();
+    m_dirty = false;
+    m_rowBeforeInsert = -1;
+    m_count = -1;
+    changeState(State::Browse);
+    emit rowChanged(m_current);
+    run(Event::AfterPost);
+    notifyDetails(false);
+    run(Event::DataChange);
+}
+
+void Dataset::cancel()
+{
+    DataSession::Operation op(m_session);
+    if (m_state == State::Search) {
+        m_searchCriteria = m_criteria;
+        changeState(State::Browse);
+        emit criteriaChanged();
+        run(Event::DataChange);
+        return;
+    }
+    if (!isEditing())
+        return;
+    run(Event::BeforeCancel);
+    if (m_state == State::Edit) {
+        if (m_lock) {
+            try {
+                m_lock->rollback();
+            } catch (const db::Error &) {
+            }
+            m_lock.reset();
+        }
+        m_edit.clear();
+        m_modified.clear();
+        m_dirty = false;
+        changeState(State::Browse);
+        emit rowChanged(m_current);
+        run(Event::AfterCancel);
+        run(Event::DataChange);
+        return;
+    }
+    // Insert: the new row goes again and the row current before it comes back.
+    const int at = m_current;
+    emit rowsAboutToBeRemoved(at, at);
+    m_rows.erase(m_rows.begin() + at);
+    m_edit.clear();
+    m_modified.clear();
+    m_dirty = false;
+    int back = m_rowBeforeInsert;
+    if (back > at)
+        --back;
+    m_rowBeforeInsert = -1;
+    m_current = rowCount() == 0 ? -1 : std::clamp(back, 0, rowCount() - 1);
+    m_state = State::Browse;
+    emit rowsRemoved(at, at);
+    emit stateChanged(m_state);
+    run(Event::AfterCancel);
+    afterScroll();
+}
+
+void Dataset::deleteRow()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    requireWritable();
+    if (!hasCurrentRow())
+        throw AppError(QStringLiteral("There is no current row to delete."));
+    DataSession::Operation op(m_session);
+    if (m_state == State::Search)
+        cancel();
+    const State before = m_state;
+    changeState(State::Deleting);
+    try {
+        run(Event::BeforeDelete);
+        const Bookmark key = bookmark();
+        QVariantHash params;
+        const QString cond = keyCondition(key, QStringLiteral("BRM$K"), params);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(updateTable(), cond);
+        try {
+            std::unique_ptr<db::Transaction> tra = std::move(m_lock);
+            if (!tra)
+                tra = std::make_unique<db::Transaction>(m_session.attachment(), db::Isolation::ReadCommitted,
+                                                        db::LockWait::NoWait);
+            db::Statement st(*tra, sql);
+            for (auto it = params.begin(); it != params.end(); ++it)
+                st.bind(it.key(), it.value());
+            st.execute();
+            tra->commit();
+        } catch (db::Error &e) {
+            translate(e);
+            throw;
+        }
+    } catch (...) {
+        if (before == State::Edit && !m_lock)
+            m_state = State::Browse; // the lock went with the failed attempt
+        else
+            m_state = before;
+        emit stateChanged(m_state);
+        throw;
+    }
+    const int at = m_current;
+    emit rowsAboutToBeRemoved(at, at);
+    m_keys.remove(keyString(m_rows[size_t(at)]));
+    m_rows.erase(m_rows.begin() + at);
+    m_edit.clear();
+    m_modified.clear();
+    m_dirty = false;
+    m_count = -1;
+    m_current = rowCount() == 0 ? -1 : std::min(at, rowCount() - 1);
+    m_state = State::Browse;
+    emit rowsRemoved(at, at);
+    emit stateChanged(m_state);
+    if (rowCount() == 0 && canFetchMore())
+        fetchForward(m_pageSize);
+    run(Event::AfterDelete);
+    afterScroll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Query by example
+
+void Dataset::enterSearch()
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    m_searchCriteria = m_criteria;
+    changeState(State::Search);
+    emit criteriaChanged();
+    run(Event::DataChange);
+}
+
+void Dataset::setCriterion(const QString &column, const QString &text)
+{
+    const QString name = column.toUpper();
+    if (m_state != State::Search)
+        throw AppError(QStringLiteral("Dataset not in search mode"));
+    if (text.trimmed().isEmpty())
+        m_searchCriteria.remove(name);
+    else
+        m_searchCriteria.insert(name, text);
+    emit criteriaChanged();
+    run(Event::DataChange);
+}
+
+QString Dataset::criterion(const QString &column) const
+{
+    const QString name = column.toUpper();
+    return m_state == State::Search ? m_searchCriteria.value(name) : m_criteria.value(name);
+}
+
+void Dataset::clearCriteria()
+{
+    if (m_state == State::Search) {
+        m_searchCriteria.clear();
+        emit criteriaChanged();
+        run(Event::DataChange);
+    }
+}

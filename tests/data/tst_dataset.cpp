@@ -1,0 +1,493 @@
+// The dataset engine against a real server: windows read on demand, orderings, search mode,
+// master-detail, editing with read-back, row locks between two connections.
+#include "app/core/errors.h"
+#include "data/dataset.h"
+#include "data/errortranslation.h"
+#include "testdb.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// 240 clients of profile 1: surnames in groups of equal values (ties), every fifth company NULL.
+const char *const seedClients =
+    "EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN "
+    "INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (1, 'Main'); "
+    "INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (2, 'Other'); "
+    "WHILE (I < 240) DO BEGIN "
+    "INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME, CONTACTFIRSTNAME, COMPANY) VALUES (1, "
+    "'C' || LPAD(:I, 4, '0'), "
+    "CASE MOD(:I, 3) WHEN 0 THEN 'smith' ELSE 'Name' || LPAD(MOD(:I * 7, 60), 2, '0') END, "
+    "'First' || :I, CASE WHEN MOD(:I, 5) = 0 THEN NULL ELSE 'Co' || MOD(:I, 7) END); "
+    "I = I + 1; END "
+    "INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME) VALUES (2, 'C0001', 'Elsewhere'); "
+    "END";
+
+struct Fixture {
+    TestDatabase tdb;
+    db::Attachment att;
+    std::unique_ptr<DataSession> session;
+    Fixture()
+    {
+        tdb.exec(QString::fromLatin1(seedClients));
+        att.setErrorTranslator(translateDocketError);
+        att.connect(tdb.sysdba());
+        session = std::make_unique<DataSession>(att);
+    }
+    ~Fixture()
+    {
+        // Datasets go first (they hold statements of the session's transaction).
+    }
+};
+
+std::unique_ptr<Dataset> clients(DataSession &s, int page = 20)
+{
+    auto ds = std::make_unique<Dataset>(s, QStringLiteral("Client"));
+    ds->setSql(QStringLiteral("SELECT * FROM CLIENTS WHERE PROF_NUM = 1 ORDER BY UPPER(CONTACTLASTNAME)"));
+    ds->setKeyColumns({QStringLiteral("PROF_NUM"), QStringLiteral("AUTOCLIENTNO")});
+    ds->addOrdering(QStringLiteral("Last Name"), QStringLiteral("UPPER(CONTACTLASTNAME)"));
+    ds->addOrdering(QStringLiteral("COMPANY"), QStringLiteral("UPPER(COMPANY)"));
+    ds->addOrdering(QStringLiteral("AUTOCLIENTNO"), QStringLiteral("UPPER(AUTOCLIENTNO)"));
+    ds->setPageSize(page);
+    ds->define(QStringLiteral("CONTACTLASTNAME")).caseInsensitive = true;
+    ds->define(QStringLiteral("CONTACTLASTNAME")).label = QStringLiteral("Last Name");
+    return ds;
+}
+
+// Every key of the whole result, in the server's order, read directly.
+QStringList serverOrder(db::Attachment &att, const QString &orderBy)
+{
+    db::Transaction tra(att, db::Isolation::ReadCommitted);
+    db::Statement st(tra, QStringLiteral("SELECT AUTOCLIENTNO FROM CLIENTS WHERE PROF_NUM = 1 ORDER BY ") + orderBy);
+    st.open();
+    QStringList keys;
+    while (st.fetch())
+        keys << st.value(0).toString();
+    return keys;
+}
+
+QStringList windowKeys(const Dataset &ds)
+{
+    QStringList keys;
+    for (int i = 0; i < ds.rowCount(); ++i)
+        keys << ds.valueAt(i, ds.columnIndex(QStringLiteral("AUTOCLIENTNO"))).toString();
+    return keys;
+}
+
+QStringList orderValuesOf(const QStringList &keys, db::Attachment &att, const QString &expr)
+{
+    db::Transaction tra(att, db::Isolation::ReadCommitted);
+    QStringList out;
+    for (const QString &k : keys)
+        out << db::selectValue(tra, QStringLiteral("SELECT %1 FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :K").arg(expr),
+                               {{QStringLiteral("K"), k}})
+                   .toString();
+    return out;
+}
+
+} // namespace
+
+class TestDataset : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingReadsOnlyTheFirstPage()
+    {
+        Fixture f;
+        auto ds = clients(*f.session);
+        ds->open();
+        QCOMPARE(ds->rowCount(), 20);
+        QVERIFY(ds->atStart());
+        QVERIFY(!ds->atEnd());
+        QCOMPARE(ds->currentRow(), 0);
+        QCOMPARE(ds->recordCount(), 240); // counted by the server
+        QCOMPARE(ds->rowCount(), 20);     // without reading rows
+    }
+
+    void windowsCoverTheResultExactlyOnce_data()
+    {
+        QTest::addColumn<QString>("ordering");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("expr");
+        QTest::newRow("surname with ties") << "Last Name" << false << "UPPER(CONTACTLASTNAME)";
+        QTest::newRow("surname descending") << "Last Name" << true << "UPPER(CONTACTLASTNAME)";
+        QTest::newRow("company with NULLs") << "COMPANY" << false << "UPPER(COMPANY)";
+        QTest::newRow("company descending") << "COMPANY" << true << "UPPER(COMPANY)";
+    }
+
+    // Reading from the end backwards and from a located row in both directions gives every row
+    // once, in the server's order of the ordering values.
+    void windowsCoverTheResultExactlyOnce()
+    {
+        QFETCH(QString, ordering);
+        QFETCH(bool, descending);
+        QFETCH(QString, expr);
+        Fixture f;
+        auto ds = clients(*f.session, 7);
+        ds->setOrdering(ordering, descending);
+        ds->open();
+        const QStringList all = serverOrder(f.att, expr + (descending ? " DESC" : ""));
+        const QStringList allValues = orderValuesOf(all, f.att, expr);
+
+        ds->last();
+        QVERIFY(ds->atEnd());
+        QVERIFY(!ds->atStart());
+        while (ds->canFetchBefore())
+            ds->fetchBefore();
+        QStringList got = windowKeys(*ds);
+        QCOMPARE(got.size(), all.size());
+        QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), all.size());
+        QCOMPARE(orderValuesOf(got, f.att, expr), allValues);
+
+        // A located window grown both ways.
+        ds->first();
+        ds->locateNearest(QStringLiteral("name3"));
+        while (ds->canFetchBefore())
+            ds->fetchBefore(5);
+        while (ds->canFetchMore())
+            ds->fetchMore(5);
+        got = windowKeys(*ds);
+        QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), all.size());
+        QCOMPARE(orderValuesOf(got, f.att, expr), allValues);
+    }
+
+    void locateNearestPositionsOnTheFirstMatchIgnoringCase()
+    {
+        Fixture f;
+        auto ds = clients(*f.session);
+        ds->open();
+        QVERIFY(ds->locateNearest(QStringLiteral("smi")));
+        QCOMPARE(ds->text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("smith"));
+        // Rows read before it have smaller surnames, or the same one (equal values have no order
+        // among themselves).
+        while (ds->canFetchBefore())
+            ds->fetchBefore();
+        const int lastCol = ds->columnIndex("CONTACTLASTNAME");
+        for (int row = 0; row < ds->currentRow(); ++row) {
+            const QString before = ds->valueAt(row, lastCol).toString().toUpper();
+            QVERIFY(before < QStringLiteral("SMI") || before == QStringLiteral("SMITH"));
+        }
+        QVERIFY(ds->valueAt(0, lastCol).toString().toUpper() < QStringLiteral("SMI"));
+        // Nothing begins with the text: the next one after it.
+        QVERIFY(ds->locateNearest(QStringLiteral("Name305")));
+        QCOMPARE(ds->text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("Name31"));
+    }
+
+    void navigationCrossesPageBoundaries()
+    {
+        Fixture f;
+        auto ds = clients(*f.session, 10);
+        ds->open();
+        for (int i = 0; i < 25; ++i)
+            ds->next();
+        QCOMPARE(ds->currentRow(), 25);
+        QVERIFY(ds->rowCount() >= 26 && ds->rowCount() <= 30);
+        ds->last();
+        QVERIFY(ds->isLastRow());
+        const QString lastKey = ds->text(QStringLiteral("AUTOCLIENTNO"));
+        QCOMPARE(ds->text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("smith"));
+        ds->prior();
+        QVERIFY(ds->text(QStringLiteral("AUTOCLIENTNO")) != lastKey);
+        ds->first();
+        QVERIFY(ds->isFirstRow());
+    }
+
+    void refreshKeepsTheCurrentRowElseItsPosition()
+    {
+        Fixture f;
+        auto ds = clients(*f.session, 10);
+        ds->open();
+        ds->setCurrentRow(5);
+        const Dataset::Bookmark bm = ds->bookmark();
+        // Another connection adds a row sorting first: the current client stays current.
+        f.tdb.exec("INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME) VALUES (1, 'A0001', 'Aaron')");
+        ds->refresh();
+        QCOMPARE(ds->bookmark(), bm);
+        QCOMPARE(ds->currentRow(), 6);
+        // ... and when the current row is gone, the same position.
+        f.tdb.exec(QStringLiteral("DELETE FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1'").arg(bm[1].toString()));
+        ds->refresh();
+        QCOMPARE(ds->currentRow(), 6);
+        QVERIFY(ds->bookmark() != bm);
+    }
+
+    void orderingByNameAndByColumnTitle()
+    {
+        Fixture f;
+        auto ds = clients(*f.session);
+        QSignalSpy reordered(ds.get(), &Dataset::orderingChanged);
+        ds->open();
+        ds->setCurrentRow(3);
+        const Dataset::Bookmark bm = ds->bookmark();
+        QVERIFY(ds->orderByColumn(QStringLiteral("AUTOCLIENTNO")));
+        QCOMPARE(ds->ordering(), QStringLiteral("AUTOCLIENTNO"));
+        QVERIFY(!ds->orderingDescending());
+        QCOMPARE(ds->bookmark(), bm); // the current row stays current
+        QVERIFY(ds->orderByColumn(QStringLiteral("AUTOCLIENTNO")));
+        QVERIFY(ds->orderingDescending());
+        ds->first();
+        QCOMPARE(ds->text(QStringLiteral("AUTOCLIENTNO")), QStringLiteral("C0239"));
+        QVERIFY(!ds->orderByColumn(QStringLiteral("CITY")));
+        ds->setOrdering(QString()); // the statement's own order
+        ds->first();
+        QCOMPARE(ds->text(QStringLiteral("CONTACTLASTNAME")).toUpper(), QStringLiteral("NAME01"));
+        QCOMPARE(reordered.count(), 3);
+    }
+
+    void searchModeFiltersByExample_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("exact, ignoring case") << "CONTACTLASTNAME" << "SMITH" << qint64(80);
+        QTest::newRow("prefix wildcard") << "CONTACTLASTNAME" << "name0*" << qint64(24);
+        QTest::newRow("single-character wildcard") << "CONTACTLASTNAME" << "Name0?" << qint64(24);
+        QTest::newRow("case-sensitive column") << "CONTACTFIRSTNAME" << "first1" << qint64(0);
+        QTest::newRow("exact on a case-sensitive column") << "CONTACTFIRSTNAME" << "First1" << qint64(1);
+        QTest::newRow("range") << "AUTOCLIENTNO" << "C0010..C0019" << qint64(10);
+        QTest::newRow("comparison") << "AUTOCLIENTNO" << ">=C0230" << qint64(10);
+        QTest::newRow("empty") << "COMPANY" << "=" << qint64(48);
+        QTest::newRow("not empty") << "COMPANY" << "<>" << qint64(192);
+        QTest::newRow("a quote is just text") << "CONTACTLASTNAME" << "O'Brien" << qint64(0);
+    }
+
+    void searchModeFiltersByExample()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, criterion);
+        QFETCH(qint64, expected);
+        Fixture f;
+        auto ds = clients(*f.session);
+        ds->open();
+        ds->enterSearch();
+        QCOMPARE(ds->state(), Dataset::State::Search);
+        ds->setValue(column, criterion); // boxes bound to the dataset take criteria
+        ds->post();
+        QCOMPARE(ds->state(), Dataset::State::Browse);
+        QCOMPARE(ds->recordCount(), expected);
+        // Reset: search mode, clear, apply.
+        ds->enterSearch();
+        ds->clearCriteria();
+        ds->post();
+        QCOMPARE(ds->recordCount(), 240);
+    }
+
+    void searchCancelLeavesTheListAsItWas()
+    {
+        Fixture f;
+        auto ds = clients(*f.session);
+        ds->open();
+        ds->enterSearch();
+        ds->setCriterion(QStringLiteral("CONTACTLASTNAME"), QStringLiteral("smith"));
+        ds->cancel();
+        QCOMPARE(ds->recordCount(), 240);
+        QVERIFY(!ds->isFiltered());
+        ds->enterSearch();
+        ds->setCriterion(QStringLiteral("ENTRYDATE"), QStringLiteral("x")); // no such column: ignored
+        ds->setCriterion(QStringLiteral("AUTOCLIENTNO"), QStringLiteral("C0001"));
+        ds->post();
+        QCOMPARE(ds->recordCount(), 1);
+    }
+
+    void malformedCriterionKeepsSearchMode()
+    {
+        Fixture f;
+        auto ds = std::make_unique<Dataset>(*f.session, QStringLiteral("Profiles"));
+        ds->setSql(QStringLiteral("SELECT * FROM PROFILES ORDER BY PROF_NUM"));
+        ds->setKeyColumns({QStringLiteral("PROF_NUM")});
+        ds->open();
+        ds->enterSearch();
+        ds->setCriterion(QStringLiteral("PROF_NUM"), QStringLiteral("abc"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ds->post());
+        QCOMPARE(ds->state(), Dataset::State::Search);
+        ds->setCriterion(QStringLiteral("PROF_NUM"), QStringLiteral(">1"));
+        ds->post();
+        QCOMPARE(ds->recordCount(), 1);
+    }
+
+    void masterDetailFollowsTheMasterUnderScrolling()
+    {
+        Fixture f;
+        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', '2024-01-01');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-2', '2024-01-02');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0002', 'D-1', '2024-01-03');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (2, 'C0001', 'D-9', '2024-01-03')");
+        auto master = clients(*f.session, 5);
+        master->setOrdering(QStringLiteral("AUTOCLIENTNO"));
+        Dataset detail(*f.session, QStringLiteral("WorkDocket"));
+        detail.setSql(QStringLiteral("SELECT * FROM INVOICE ORDER BY INVOICEID"));
+        detail.setKeyColumns({"PROF_NUM", "INVOICEID", "AUTOCLIENTNO"});
+        detail.setMaster(master.get(), {{"AUTOCLIENTNO", "AUTOCLIENTNO"}, {"PROF_NUM", "PROF_NUM"}});
+        detail.open(); // before its master: empty
+        QCOMPARE(detail.rowCount(), 0);
+        master->open();
+        // Scroll through many clients, forwards, backwards and by jumps: the detail always shows
+        // exactly the current client's dockets, with its first row current.
+        auto check = [&] {
+            const QString client = master->text("AUTOCLIENTNO");
+            db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+            const qint64 expected =
+                db::selectValue(tra, "SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :C", {{"C", client}})
+                    .toLongLong();
+            QCOMPARE(qint64(detail.rowCount()), expected);
+            for (int i = 0; i < detail.rowCount(); ++i)
+                QCOMPARE(detail.valueAt(i, detail.columnIndex("AUTOCLIENTNO")).toString(), client);
+            QCOMPARE(detail.currentRow(), expected ? 0 : -1);
+        };
+        for (int i = 0; i < 12; ++i) {
+            master->next();
+            check();
+        }
+        for (int i = 0; i < 12; ++i) {
+            master->prior();
+            check();
+        }
+        master->last();
+        check();
+        master->locate("AUTOCLIENTNO", "C0001");
+        check();
+        QCOMPARE(detail.rowCount(), 2);
+        master->locateNearest("C0002");
+        check();
+        QCOMPARE(detail.rowCount(), 1);
+        // A new detail row takes the link columns from the master.
+        master->locate("AUTOCLIENTNO", "C0001");
+        detail.insert();
+        QCOMPARE(detail.text("AUTOCLIENTNO"), QStringLiteral("C0001"));
+        QCOMPARE(detail.value("PROF_NUM").toInt(), 1);
+        detail.cancel();
+        // A master in insert mode has no details.
+        master->insert();
+        QCOMPARE(detail.rowCount(), 0);
+        master->cancel();
+        QCOMPARE(detail.rowCount(), 2);
+    }
+
+    void postedRowIsReadBackInPlace()
+    {
+        Fixture f;
+        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', '2024-01-01')");
+        Dataset ds(*f.session, QStringLiteral("WTimeEntry"));
+        ds.setSql(QStringLiteral("SELECT * FROM TIMEENTRIES WHERE INVOICEID = 'D-1' ORDER BY ENTRYDATE, ENTRYNUMBER"));
+        ds.setKeyColumns({"ENTRYNUMBER"});
+        ds.setGenerator("ENTRYNUMBER", "G$_ENTRYNUMBER");
+        ds.setDefault("TIMEW", 1);
+        ds.setDefault("BILLED", QStringLiteral("False"));
+        ds.open();
+        QSignalSpy stateSpy(&ds, &Dataset::stateChanged);
+        ds.insert();
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QVERIFY(ds.value("ENTRYNUMBER").toInt() > 0);
+        ds.setValue("PROF_NUM", 1);
+        ds.setValue("AUTOCLIENTNO", "C0001");
+        ds.setValue("INVOICEID", "D-1");
+        ds.setValue("ENTRYDATE", QDate(2024, 2, 1));
+        ds.setValue("WORKTYPE", "Court");
+        ds.setValue("HOURLYCOST", "33.33");
+        ds.setValue("TIMEW", "1.5");
+        ds.post();
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(ds.currentRow(), 0);
+        QCOMPARE(ds.value("COSTS").value<db::Decimal>(), db::Decimal::fromCents(5000)); // computed by the server
+        // Edit, post: read back again.
+        ds.edit();
+        ds.setValue("TIMEW", "2");
+        ds.post();
+        QCOMPARE(ds.value("COSTS").value<db::Decimal>(), db::Decimal::fromCents(6666));
+        // Cancel restores the row.
+        ds.edit();
+        ds.setValue("WORKTYPE", "Other");
+        ds.cancel();
+        QCOMPARE(ds.text("WORKTYPE"), QStringLiteral("Court"));
+        QVERIFY(stateSpy.count() >= 6);
+        // Delete.
+        ds.deleteRow();
+        QCOMPARE(ds.rowCount(), 0);
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
+    void aSecondEditorFailsAtOnceAndNothingIsLost()
+    {
+        Fixture f;
+        db::Attachment other;
+        other.setErrorTranslator(translateDocketError);
+        other.connect(f.tdb.sysdba());
+        DataSession otherSession(other);
+        auto mine = clients(*f.session);
+        auto theirs = clients(otherSession);
+        mine->open();
+        theirs->open();
+        QCOMPARE(mine->bookmark(), theirs->bookmark());
+
+        mine->edit();
+        try {
+            theirs->edit();
+            QFAIL("the second edit succeeded");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), DocketErrors::lockConflict);
+        }
+        QCOMPARE(theirs->state(), Dataset::State::Browse);
+        mine->setValue("CITY", "Ottawa");
+        mine->post();
+        // The lock is gone with the post: the other user edits the posted values.
+        theirs->edit();
+        QCOMPARE(theirs->text("CITY"), QStringLiteral("Ottawa"));
+        theirs->setValue("PHONENUMBER", "555-0101");
+        theirs->post();
+        mine->refresh();
+        QCOMPARE(mine->text("CITY"), QStringLiteral("Ottawa"));
+        QCOMPARE(mine->text("PHONENUMBER"), QStringLiteral("555-0101"));
+        // Cancel releases the lock too; a delete of a locked row fails with the same text.
+        mine->edit();
+        QVERIFY_THROWS_EXCEPTION(db::Error, theirs->deleteRow());
+        mine->cancel();
+        theirs->edit();
+        theirs->cancel();
+    }
+
+    void aProfileLockUsesItsOwnText()
+    {
+        Fixture f;
+        db::Attachment other;
+        other.setErrorTranslator(translateDocketError);
+        other.connect(f.tdb.sysdba());
+        DataSession otherSession(other);
+        auto make = [](DataSession &s) {
+            auto ds = std::make_unique<Dataset>(s, QStringLiteral("OfficeInfo"));
+            ds->setSql(QStringLiteral("SELECT * FROM PROFILES ORDER BY PROF_NUM"));
+            ds->setKeyColumns({QStringLiteral("PROF_NUM")});
+            ds->setErrorTranslator(translateProfileError);
+            return ds;
+        };
+        auto mine = make(*f.session), theirs = make(otherSession);
+        mine->open();
+        theirs->open();
+        mine->edit();
+        try {
+            theirs->edit();
+            QFAIL("the second edit succeeded");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), DocketErrors::profileLockConflict);
+        }
+    }
+
+    void memoColumnsAreReadWhenAskedFor()
+    {
+        Fixture f;
+        f.tdb.exec("UPDATE CLIENTS SET NOTES = 'A long note' WHERE AUTOCLIENTNO = 'C0003'");
+        auto ds = clients(*f.session);
+        ds->setOrdering("AUTOCLIENTNO");
+        ds->open();
+        QVERIFY(ds->locate("AUTOCLIENTNO", "C0003"));
+        QCOMPARE(ds->text("NOTES"), QStringLiteral("A long note"));
+        ds->edit();
+        ds->setValue("NOTES", "Changed");
+        ds->post();
+        QCOMPARE(ds->text("NOTES"), QStringLiteral("Changed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
