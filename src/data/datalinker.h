@@ -1,13 +1,20 @@
 #pragma once
 
+#include "data/dataset.h"
 #include "data/datasetsession.h"
 #include "db/fbclient.h"
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 // The data module: the main connection, its run-time statement transaction, the report connection
-// and the shared datasets with their record rules.
+// and the shared datasets with their record rules. Every window binds to these datasets; their
+// current rows are the program's current selection (profile, client, docket, entries, resource).
+//
+// The rules reach the views only through the signals below, each named by the role of the view
+// that answers it. Signals of one user action are collected and sent once, when the action (with
+// every master-detail move it caused) is complete.
 class TDataAcc : public QObject {
     Q_OBJECT
 
@@ -40,7 +47,17 @@ public:
     // the names read so far are returned.
     QStringList GetRoles();
 
+    // Binds the report queries to the current docket, client and profile and opens them again:
+    // Finalq1-Finalq3 to the docket (INVOICEID, AUTOCLIENTNO, PROF_NUM), Finalq4 to the client.
+    void SetFinalQueryParams();
+
+    // Asked before a resource is deleted (the "Confirm Deletion" dialog in the product); false
+    // keeps the resource. Without one, resources are never deleted.
+    void setResourceDeletionConfirmer(std::function<bool()> confirm) { m_confirmResourceDeletion = std::move(confirm); }
+
     DataSession &session() { return m_session; }
+    // Every shared dataset, in the order ConnectQueries opens them.
+    QList<Dataset *> sharedDatasets();
 
 private:
     db::Attachment m_docketDB;
@@ -49,4 +66,64 @@ private:
     AutoCommitTransaction m_main{m_docketDB, db::Isolation::Snapshot};
     AutoCommitTransaction m_compatibleTra{m_compatible, db::Isolation::ReadCommitted};
     DataSession m_session{m_docketDB};
+    std::function<bool()> m_confirmResourceDeletion;
+
+public:
+    // ---- billing side (current profile -> client -> docket -> entries)
+    Dataset OfficeInfo{m_session, QStringLiteral("OfficeInfo")};
+    Dataset Client{m_session, QStringLiteral("Client")};
+    Dataset WorkDocket{m_session, QStringLiteral("WorkDocket")};
+    Dataset WTimeEntry{m_session, QStringLiteral("WTimeEntry")};
+    Dataset DEntries{m_session, QStringLiteral("DEntries")};
+    Dataset DocManage{m_session, QStringLiteral("DocManage")};
+    // Lookup lists of the current profile.
+    Dataset ClientType{m_session, QStringLiteral("ClientType")};
+    Dataset DCategories{m_session, QStringLiteral("DCategories")};
+    Dataset DForCats{m_session, QStringLiteral("DForCats")};
+    Dataset WCategories{m_session, QStringLiteral("WCategories")};
+    Dataset WorkType{m_session, QStringLiteral("WorkType")};
+    Dataset Certification{m_session, QStringLiteral("Certification")};
+    Dataset CertLookup{m_session, QStringLiteral("CertLookup")};
+    // ---- planner side (current resource -> tasks, contacts)
+    Dataset ResList{m_session, QStringLiteral("ResList")};
+    Dataset EventsTable{m_session, QStringLiteral("EventsTable")};
+    Dataset TasksTable{m_session, QStringLiteral("TasksTable")};
+    Dataset ContactsTable{m_session, QStringLiteral("ContactsTable")};
+    // ---- report and search queries
+    Dataset Finalq1{m_session, QStringLiteral("Finalq1")};
+    Dataset Finalq2{m_session, QStringLiteral("Finalq2")};
+    Dataset Finalq3{m_session, QStringLiteral("Finalq3")};
+    Dataset Finalq4{m_session, QStringLiteral("Finalq4")};
+    Dataset SearchQuery{m_session, QStringLiteral("SearchQuery")};
+    Dataset ConflictQuery{m_session, QStringLiteral("ConflictQuery")};
+
+signals:
+    // UpdateClientName: the main window's label, "Last, First" of the current client.
+    void clientNameChanged(const QString &name);
+    // The document manager's client label, the same text.
+    void documentClientChanged(const QString &name);
+    // The client panel re-reads its details.
+    void clientPanelRefreshRequested();
+    // RefreshSummary: the financial summary of the current docket is computed again.
+    void summaryRefreshRequested();
+    // RefreshLabel: the invoice panel refreshes its client label.
+    void invoiceLabelRefreshRequested();
+    // The contacts panel enters (true) or leaves (false) editing mode.
+    void contactsEditingChanged(bool editing);
+    // The planner rebuilds its resource list.
+    void plannerResourcesRebuildRequested();
+    // The planner reloads its month view (all items dropped and loaded again, none selected).
+    void plannerMonthViewReloadRequested();
+    // The document manager's "Post Progress" bar (0 to 100).
+    void documentProgress(int value);
+
+private:
+    void defineBillingDatasets();
+    void definePlannerDatasets();
+    void defineReportQueries();
+    void installBillingRules();
+    void installPlannerRules();
+    // Emits a refresh signal once, after the current dataset operation.
+    void request(const QString &role, std::function<void()> emitter);
+    QString currentClientName() const;
 };

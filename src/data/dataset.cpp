@@ -124,7 +124,7 @@ void Dataset::setDefault(const QString &column, const QVariant &value)
     m_defaults[column.toUpper()] = [value] { return value; };
 }
 
-void Dataset::setDefault(const QString &column, std::function<QVariant()> value)
+void Dataset::setComputedDefault(const QString &column, std::function<QVariant()> value)
 {
     m_defaults[column.toUpper()] = std::move(value);
 }
@@ -1151,6 +1151,17 @@ QVariant Dataset::coerce(const ColumnInfo &c, const QVariant &value) const
         if (isString && c.trimmed)
             return value.toString().trimmed();
         return value;
+    }
+    const bool scaled = (c.sqlType == SQL_SHORT || c.sqlType == SQL_LONG || c.sqlType == SQL_INT64) && c.scale != 0;
+    if (scaled && value.userType() != qMetaTypeId<db::Decimal>() && !isString) {
+        // Exact numbers keep one representation: db::Decimal at the column's scale.
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QVariant::fromValue(db::Decimal::fromDouble(value.toDouble(), -c.scale));
+        default:
+            return QVariant::fromValue(db::Decimal(value.toLongLong(), 0).rescaled(-c.scale));
+        }
     }
     if (!isString)
         return value;

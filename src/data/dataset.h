@@ -92,7 +92,7 @@ public:
     const QList<Dataset *> &details() const { return m_details; }
     // Value a new row gets before anything is typed.
     void setDefault(const QString &column, const QVariant &value);
-    void setDefault(const QString &column, std::function<QVariant()> value);
+    void setComputedDefault(const QString &column, std::function<QVariant()> value);
     // A new row takes the generator's next value into the column.
     void setGenerator(const QString &column, const QString &generator);
     // Named orderings. `column` links the ordering to a grid column title; by default the column

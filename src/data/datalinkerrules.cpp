@@ -1,0 +1,245 @@
+// The record rules of the shared datasets: validation, insert guards, delete confirmations,
+// refreshes after posting, copies between rows, and the calls to the views by role.
+#include "datalinker.h"
+
+#include "app/core/errors.h"
+#include "app/core/interaction.h"
+
+namespace {
+
+// Which empty columns stop a post.
+enum class RequiredTest {
+    NotNullable,            // declared NOT NULL in the database
+    Required,               // declared NOT NULL or marked required, unless marked not required
+    NotNullableAndRequired, // declared NOT NULL and not marked not required
+};
+
+bool counts(const ColumnInfo &c, RequiredTest test)
+{
+    switch (test) {
+    case RequiredTest::NotNullable:
+        return !c.nullable;
+    case RequiredTest::Required:
+        return (!c.nullable || c.required) && !c.notRequired;
+    case RequiredTest::NotNullableAndRequired:
+        return !c.nullable && !c.notRequired;
+    }
+    return false;
+}
+
+// Walks the row's columns in order; the first empty one that counts stops the post.
+void checkRequired(Dataset &ds, RequiredTest test)
+{
+    for (int i = 0; i < ds.columnCount(); ++i) {
+        const ColumnInfo &c = ds.columnInfo(i);
+        if (!counts(c, test) || !ds.value(i).isNull())
+            continue;
+        Interaction::current().message(QString(),
+                                       QStringLiteral("The field \"%1\" must have a value. Post aborted.")
+                                           .arg(c.displayLabel()),
+                                       Interaction::Icon::None, Interaction::Ok);
+        throw SilentAbort();
+    }
+}
+
+Dataset::Hook validation(RequiredTest test)
+{
+    return [test](Dataset &ds) { checkRequired(ds, test); };
+}
+
+// A delete question: anything but OK cancels the delete silently.
+Dataset::Hook confirmDelete(const QString &text, Interaction::Icon icon)
+{
+    return [text, icon](Dataset &) {
+        const QString title = icon == Interaction::Icon::Warning ? QStringLiteral("Warning") : QStringLiteral("Confirm");
+        if (Interaction::current().message(title, text, icon, Interaction::Ok | Interaction::Cancel, Interaction::Ok) !=
+            Interaction::Ok)
+            throw SilentAbort();
+    };
+}
+
+} // namespace
+
+void TDataAcc::installBillingRules()
+{
+    using E = Dataset::Event;
+
+    // Validation before posting.
+    for (Dataset *ds : {&WorkDocket, &OfficeInfo, &DCategories})
+        ds->on(E::BeforePost, validation(RequiredTest::NotNullable));
+    for (Dataset *ds : {&WTimeEntry, &ClientType, &WorkType, &DForCats})
+        ds->on(E::BeforePost, validation(RequiredTest::Required));
+    for (Dataset *ds : {&DEntries, &Certification})
+        ds->on(E::BeforePost, validation(RequiredTest::NotNullableAndRequired));
+    // A billing increment of 0 would divide time by nothing: it is stored as 1.
+    OfficeInfo.on(E::BeforePost, [](Dataset &ds) {
+        const QVariant inc = ds.value(QStringLiteral("BILLINGINCREMENT"));
+        if (!inc.isNull() && inc.toInt() == 0)
+            ds.setValue(QStringLiteral("BILLINGINCREMENT"), 1);
+    });
+
+    // Entries need a docket.
+    WTimeEntry.on(E::BeforeInsert, [this](Dataset &) {
+        if (WorkDocket.isEmpty())
+            throw AppError(QStringLiteral("Please create an invoice before adding time entries."));
+    });
+    DEntries.on(E::BeforeInsert, [this](Dataset &) {
+        if (WorkDocket.isEmpty())
+            throw AppError(QStringLiteral("Please create an invoice before adding disbursements."));
+    });
+
+    // Questions before deleting.
+    Client.on(E::BeforeDelete,
+              confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets will also be "
+                                           "deleted. This may affect other users on the network."),
+                            Interaction::Icon::Warning));
+    WorkDocket.on(E::BeforeDelete,
+                  confirmDelete(QStringLiteral("Are you sure you wish to delete this docket? All related time entries and "
+                                               "disbursements will also be deleted. This may affect other users on the "
+                                               "network."),
+                                Interaction::Icon::Warning));
+    WTimeEntry.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this time entry?"),
+                                                 Interaction::Icon::Warning));
+    DEntries.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this disbursement?"),
+                                               Interaction::Icon::Warning));
+    for (Dataset *ds : {&ClientType, &DCategories, &DForCats, &WorkType})
+        ds->on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this item?"),
+                                              Interaction::Icon::Question));
+
+    // After posting.
+    Client.on(E::AfterPost, [this](Dataset &) {
+        request(QStringLiteral("clientName"), [this] { emit clientNameChanged(currentClientName()); });
+        request(QStringLiteral("Client.refresh"), [this] { Client.refresh(); });
+    });
+    for (Dataset *ds : {&WTimeEntry, &DEntries})
+        ds->on(E::AfterPost, [this, ds](Dataset &) {
+            request(ds->name() + QStringLiteral(".refresh"), [ds] { ds->refresh(); });
+        });
+    DForCats.on(E::AfterPost, [this](Dataset &) { request(QStringLiteral("DForCats.reopen"), [this] { DForCats.reopen(); }); });
+    WCategories.on(E::AfterPost,
+                   [this](Dataset &) { request(QStringLiteral("WorkType.reopen"), [this] { WorkType.reopen(); }); });
+    OfficeInfo.on(E::AfterPost, [this](Dataset &) {
+        const int position = OfficeInfo.currentRow();
+        request(QStringLiteral("OfficeInfo.reopen"), [this, position] {
+            OfficeInfo.reopen();
+            while (OfficeInfo.rowCount() <= position && OfficeInfo.canFetchMore())
+                OfficeInfo.fetchMore();
+            OfficeInfo.setCurrentRow(std::min(position, OfficeInfo.rowCount() - 1));
+        });
+    });
+    for (Dataset *ds : {&Certification, &CertLookup})
+        ds->on(E::AfterPost, [this](Dataset &) {
+            request(QStringLiteral("Certification.refresh"), [this] {
+                // Each docket shows its certification's text: read them again.
+                for (Dataset *d : {&WorkDocket, &Certification, &CertLookup})
+                    if (d->isActive())
+                        d->refresh();
+            });
+        });
+
+    // Picking a docket type while a docket is edited copies the type's values into it.
+    ClientType.on(E::AfterScroll, [this](Dataset &type) {
+        if (!WorkDocket.isEditing() || !type.hasCurrentRow())
+            return;
+        WorkDocket.setValue(QStringLiteral("DOCKTYPE"), type.value(QStringLiteral("CLIENTTYPE")));
+        for (const char *c : {"DISCOUNT", "OCLFLAG", "LAOFLAG"})
+            WorkDocket.setValue(QString::fromLatin1(c), type.value(QString::fromLatin1(c)));
+    });
+
+    // The views, by role.
+    auto summary = [this] { request(QStringLiteral("summary"), [this] { emit summaryRefreshRequested(); }); };
+    auto invoiceLabel = [this] {
+        request(QStringLiteral("invoiceLabel"), [this] { emit invoiceLabelRefreshRequested(); });
+    };
+    Client.on(E::AfterScroll, [this, summary](Dataset &) {
+        request(QStringLiteral("clientName"), [this] { emit clientNameChanged(currentClientName()); });
+        request(QStringLiteral("documentClient"), [this] { emit documentClientChanged(currentClientName()); });
+        request(QStringLiteral("clientPanel"), [this] { emit clientPanelRefreshRequested(); });
+        summary();
+    });
+    Client.on(E::DataChange, [invoiceLabel](Dataset &) { invoiceLabel(); });
+    WorkDocket.on(E::AfterScroll, [summary](Dataset &) { summary(); });
+    WorkDocket.on(E::DataChange, [summary, invoiceLabel](Dataset &) {
+        summary();
+        invoiceLabel();
+    });
+    for (Dataset *ds : {&WTimeEntry, &DEntries, &OfficeInfo}) {
+        ds->on(E::AfterScroll, [summary](Dataset &) { summary(); });
+        ds->on(E::DataChange, [summary](Dataset &) { summary(); });
+    }
+
+    // Documents: the progress of a post.
+    DocManage.on(E::BeforePost, [this](Dataset &) {
+        emit documentProgress(0);
+        emit documentProgress(4);
+    });
+    DocManage.setBlobProgress([this](qint64 done, qint64 total) {
+        emit documentProgress(total > 0 ? int(done * 100 / total) : 0);
+    });
+    DocManage.on(E::AfterPost, [this](Dataset &) { emit documentProgress(0); });
+}
+
+void TDataAcc::installPlannerRules()
+{
+    using E = Dataset::Event;
+
+    // Tasks and contacts follow the current resource.
+    ResList.on(E::DataChange, [this](Dataset &) {
+        request(QStringLiteral("planner.follow"), [this] {
+            if (ResList.hasCurrentRow() && !ResList.isEditing())
+                ContactsTable.setParam(QStringLiteral("RESOURCE"), ResList.value(QStringLiteral("RESOURCEID")));
+            for (Dataset *d : {&TasksTable, &ContactsTable})
+                if (d->isActive() && !d->isEditing())
+                    d->refresh();
+        });
+    });
+    ContactsTable.on(E::DataChange, [this](Dataset &) {
+        if (ResList.hasCurrentRow() && ResList.state() != Dataset::State::Insert)
+            ContactsTable.setParam(QStringLiteral("RESOURCE"), ResList.value(QStringLiteral("RESOURCEID")));
+    });
+
+    // The owner is the current resource, whatever the row held.
+    for (Dataset *ds : {&ContactsTable, &TasksTable})
+        ds->on(E::BeforePost, [this](Dataset &d) {
+            if (ResList.hasCurrentRow())
+                d.setValue(QStringLiteral("RESOURCEID"), ResList.value(QStringLiteral("RESOURCEID")));
+        });
+
+    // The contacts panel's editing mode.
+    for (E e : {E::AfterInsert, E::AfterEdit})
+        ContactsTable.on(e, [this](Dataset &) { emit contactsEditingChanged(true); });
+    ContactsTable.on(E::AfterCancel, [this](Dataset &) { emit contactsEditingChanged(false); });
+    ContactsTable.on(E::AfterPost, [this](Dataset &) {
+        request(QStringLiteral("ContactsTable.reopen"), [this] { ContactsTable.reopen(); });
+        emit contactsEditingChanged(false);
+    });
+    ContactsTable.on(E::BeforeDelete, confirmDelete(QStringLiteral("Delete this contact?"), Interaction::Icon::Question));
+    TasksTable.on(E::AfterPost,
+                  [this](Dataset &) { request(QStringLiteral("TasksTable.reopen"), [this] { TasksTable.reopen(); }); });
+
+    auto plannerReload = [this] {
+        if (TasksTable.isActive() && !TasksTable.isEditing())
+            TasksTable.refresh();
+        if (EventsTable.isActive() && !EventsTable.isEditing())
+            EventsTable.refresh();
+        emit plannerMonthViewReloadRequested();
+    };
+    ResList.on(E::AfterPost, [this, plannerReload](Dataset &) {
+        request(QStringLiteral("planner.resourcePosted"), [this, plannerReload] {
+            emit plannerResourcesRebuildRequested();
+            plannerReload();
+        });
+    });
+    // Deleting a resource takes its appointments and contacts with it: the user types "yes" first.
+    ResList.on(E::BeforeDelete, [this](Dataset &) {
+        if (!m_confirmResourceDeletion || !m_confirmResourceDeletion())
+            throw SilentAbort();
+    });
+    ResList.on(E::AfterDelete, [this, plannerReload](Dataset &) {
+        request(QStringLiteral("planner.resourceDeleted"), [this, plannerReload] {
+            ResList.reopen();
+            plannerReload();
+            emit plannerResourcesRebuildRequested();
+        });
+    });
+}
