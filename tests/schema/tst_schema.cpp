@@ -33,9 +33,10 @@ QString text(const QVariant &v)
 
 QString today() { return QDate::currentDate().toString(Qt::ISODate); }
 
-// Profile 1 with one client, one docket and one planner resource (RESOURCEID 1).
+// Profile 1 with one client, one docket and one planner resource (RESOURCEID 1). Numbers that
+// generators hand out are taken from them, as the program does, so later rows do not collide.
 const char *const baseFixture = R"(
-INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (1, 'Main office');
+INSERT INTO PROFILES (PNAME) VALUES ('Main office');
 INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME) VALUES (1, 'SMJ093015', 'Jane', 'Smith');
 INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'SMJ093015', 'REZ-1255-2005', CURRENT_DATE);
 INSERT INTO RESOURCELIST (DESCRIPTION) VALUES ('Margaret Lawson');
