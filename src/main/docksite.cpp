@@ -21,17 +21,21 @@ QString damaged(const QString &path)
     return QStringLiteral("Layout file \"%1\" is damaged").arg(QDir::toNativeSeparators(path));
 }
 
-// The frame a panel shows until its view exists.
-QWidget *emptyFrame(const QString &caption)
+// The frame a panel shows until its view exists: its image, faded, over its caption.
+QWidget *emptyFrame(const QString &caption, const QIcon &image)
 {
     auto *frame = new QFrame;
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
+    auto *picture = new QLabel(frame);
+    picture->setPixmap(image.pixmap(QSize(48, 48), QIcon::Disabled));
+    picture->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     auto *label = new QLabel(caption, frame);
-    label->setAlignment(Qt::AlignCenter);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setForegroundRole(QPalette::PlaceholderText);
     auto *layout = new QVBoxLayout(frame);
-    layout->addWidget(label);
+    layout->addWidget(picture, 1);
+    layout->addWidget(label, 1);
     return frame;
 }
 
@@ -45,9 +49,11 @@ TDockPanel::TDockPanel(const QString &panelName, const QString &key, const QStri
     setObjectName(key);
     setWindowIcon(image);
     m_holder->setObjectName(panelName);
+    // The panel paints its own background; the site's backdrop shows only between panels.
+    m_holder->setAutoFillBackground(true);
     m_holderLayout->setContentsMargins(0, 0, 0, 0);
     setWidget(m_holder);
-    setContent(emptyFrame(caption));
+    setContent(emptyFrame(caption, image));
 }
 
 void TDockPanel::setContent(QWidget *content)
@@ -216,8 +222,20 @@ void TDockSite::showPanel(TDockPanel *panel)
 {
     if (!panel)
         return;
+    // A panel that opens a dock area of its own gets a third of the site rather than a sliver.
+    bool opensArea = !isOpen(panel) && !panel->isFloating();
+    const Qt::DockWidgetArea area = dockWidgetArea(panel);
+    for (TDockPanel *other : m_panels)
+        if (other != panel && isOpen(other) && !other->isFloating() && dockWidgetArea(other) == area)
+            opensArea = false;
     panel->show();
     panel->raise();
+    if (opensArea) {
+        if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea)
+            resizeDocks({panel}, {height() / 3}, Qt::Vertical);
+        else
+            resizeDocks({panel}, {width() / 3}, Qt::Horizontal);
+    }
     if (panel->isFloating())
         panel->activateWindow();
     m_active = panel;

@@ -9,8 +9,8 @@ const char *const kDefaultSheet = "";
 
 // Classic caption bars: dark solid titles, bevelled tabs, broad splitters.
 const char *const kStandardSheet = R"(
-QDockWidget { color: palette(base); }
-QDockWidget::title { background: palette(dark); border: 1px solid palette(shadow); padding: 3px 5px; }
+QDockWidget { color: palette(window-text); }
+QDockWidget::title { background: palette(mid); border: 1px solid palette(dark); padding: 3px 5px; }
 QDockWidget::close-button, QDockWidget::float-button { background: palette(button); border: 1px solid palette(shadow); padding: 0px; }
 QDockWidget::close-button:hover, QDockWidget::float-button:hover { background: palette(light); }
 QMainWindow > QTabBar::tab { background: palette(button); border: 1px solid palette(dark); padding: 3px 10px; margin-right: -1px; }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -50,6 +51,20 @@ QColor mix(const QColor &a, const QColor &b, double share)
 }
 
 QString hex(const QColor &c) { return c.name(QColor::HexRgb); }
+
+// A palette with every colour set explicitly: a widget given it keeps it whatever the application
+// palette becomes (a palette without explicit colours would simply follow the application's).
+QPalette explicitPalette(const QPalette &source)
+{
+    QPalette out;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            out.setBrush(group, role, source.brush(group, role));
+        }
+    return out;
+}
 
 } // namespace
 
@@ -204,7 +219,7 @@ bool TSkin::operator==(const TSkin &other) const
 }
 
 TSkinEngine::TSkinEngine(QObject *parent)
-    : QObject(parent), m_skin(TSkin::builtInDefault()), m_unskinned(QApplication::palette())
+    : QObject(parent), m_skin(TSkin::builtInDefault()), m_unskinned(explicitPalette(QApplication::palette()))
 {
 }
 
@@ -239,9 +254,25 @@ void TSkinEngine::apply()
     emit changed();
 }
 
-void TSkinEngine::keepTaggedUnskinned() const
+void TSkinEngine::keepUnskinned(QWidget *control)
+{
+    control->setProperty("tag", UnskinnedTag);
+    control->setPalette(m_unskinned);
+    control->installEventFilter(this);
+}
+
+void TSkinEngine::keepTaggedUnskinned()
 {
     for (QWidget *w : QApplication::allWidgets())
         if (w->property("tag").toInt() == UnskinnedTag)
+            keepUnskinned(w);
+}
+
+bool TSkinEngine::eventFilter(QObject *watched, QEvent *event)
+{
+    // A style sheet set above the control resets its palette before announcing the change.
+    if (event->type() == QEvent::StyleChange)
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->property("tag").toInt() == UnskinnedTag)
             w->setPalette(m_unskinned);
+    return QObject::eventFilter(watched, event);
 }

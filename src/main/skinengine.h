@@ -66,12 +66,17 @@ public:
 
     // The unskinned palette: the one the program had when the engine was made.
     QPalette unskinnedPalette() const { return m_unskinned; }
-    // Gives every control tagged 99 the unskinned look again (after such controls are made).
-    void keepTaggedUnskinned() const;
+    // Tags the control 99: it keeps the unskinned look from now on.
+    void keepUnskinned(QWidget *control);
+    // Gives every control tagged 99 the unskinned look (and keeps it through later style changes).
+    void keepTaggedUnskinned();
 
     // What the main window applies to its bars and its docking site (empty while switched off).
     QString barStyleSheet() const { return m_active ? m_skin.barStyleSheet() : QString(); }
     QString siteStyleSheet() const { return m_active ? m_skin.siteStyleSheet() : QString(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The look changed: skin switched on or off, or another skin while on.
