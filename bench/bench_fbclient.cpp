@@ -218,10 +218,27 @@ int main(int argc, char *argv[])
         QByteArray data(qsizetype(blobMb) * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < data.size(); ++i)
             data[i] = char((i * 2654435761u) >> 13);
-        const auto [bw, br] = bareBlob(raw, data);
-        const auto [lw, lr] = layerBlob(att, data);
+        // The very first blob of a run lands on fresh pages at the end of the file; later ones reuse
+        // the pages the previous round released, which costs the server more. One unmeasured round
+        // puts both sides on the same footing; the order then alternates.
+        bareBlob(raw, data);
+        auto keepBest = [](std::pair<double, double> &best, std::pair<double, double> run) {
+            best = {std::min(best.first, run.first), std::min(best.second, run.second)};
+        };
+        std::pair<double, double> bare{1e18, 1e18}, layer{1e18, 1e18};
+        for (int round = 0; round < 4; ++round) {
+            if (round % 2 == 0) {
+                keepBest(bare, bareBlob(raw, data));
+                keepBest(layer, layerBlob(att, data));
+            } else {
+                keepBest(layer, layerBlob(att, data));
+                keepBest(bare, bareBlob(raw, data));
+            }
+        }
+        const auto [bw, br] = bare;
+        const auto [lw, lr] = layer;
         const double mb = blobMb;
-        std::printf("blob of %d MB\n", blobMb);
+        std::printf("blob of %d MB (best of 4, order alternating)\n", blobMb);
         std::printf("  write: bare %7.1f MB/s, layer %7.1f MB/s, throughput ratio layer/bare = %.3f (target >= 0.8)\n",
                     mb / bw * 1000, mb / lw * 1000, bw / lw);
         std::printf("  read:  bare %7.1f MB/s, layer %7.1f MB/s, throughput ratio layer/bare = %.3f (target >= 0.8)\n",

@@ -694,13 +694,17 @@ bool Statement::fetch()
 {
     if (!m_cursor)
         throw Error(QStringLiteral("The query is not open"));
-    detail::Status st;
+    if (!m_fetchStatus)
+        m_fetchStatus = std::make_unique<detail::Status>();
+    detail::Status &st = *m_fetchStatus;
     const int rc = m_cursor->fetchNext(&st, m_outBuf.data());
     if (rc == IStatus::RESULT_OK)
         return true;
     if (rc == IStatus::RESULT_NO_DATA)
         return false;
-    m_tra.attachment().raise(st.error());
+    Error error = st.error();
+    st.clear();
+    m_tra.attachment().raise(std::move(error));
 }
 
 void Statement::close()

@@ -29,6 +29,8 @@ class QIODevice;
 
 namespace db {
 
+namespace detail { class Status; }
+
 struct ConnectionParams {
     QString database;   // "host:path" (or a plain path for the embedded engine)
     QString user;
@@ -190,6 +192,8 @@ private:
     QStringList m_paramNames;          // distinct names in order of first use
     std::vector<int> m_paramOfPosition; // position -> index in m_paramNames (-1 positional)
     bool m_hasOutput = false;
+    // Reused by fetch(): a status object per row would cost an allocation each.
+    std::unique_ptr<detail::Status> m_fetchStatus;
 };
 
 // Translates ":NAME" parameters into "?" outside literals, quoted names and comments.
