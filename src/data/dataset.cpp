@@ -947,6 +947,12 @@ bool Dataset::locateNearest(const QString &text)
     conds << datasetsql::atOrAfter(order.mid(0, 1), {value}, QStringLiteral("BRM$N"), params);
     const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
+    // The window may still be reading through this very statement (an earlier search step): it
+    // then goes on with bounded queries.
+    if (m_fwd == &st)
+        m_fwd = nullptr;
+    if (m_back == &st)
+        m_back = nullptr;
     bindAll(st, params);
     st.open();
     if (!st.fetch()) {
@@ -1281,9 +1287,16 @@ void Dataset::insert()
         const int idx = columnIndex(it.key());
         if (idx < 0)
             continue;
-        db::Transaction tra(m_session.attachment(), db::Isolation::ReadCommitted);
-        row[idx] = tra.generatorValue(it.value());
-        tra.commit();
+        // Generators stand outside transactions: the browsing transaction serves, with a statement
+        // kept prepared between inserts.
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+        if (!name.match(it.value()).hasMatch())
+            throw AppError(QStringLiteral("Invalid generator name: ") + it.value());
+        db::Statement &st = prepared(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(it.value()));
+        st.open();
+        st.fetch();
+        row[idx] = st.value(0).toLongLong();
+        st.close();
         assigned.insert(idx);
     }
     const int at = m_current >= 0 ? m_current : 0;

@@ -1,0 +1,421 @@
+// The shared datasets against bare statements of the client layer, measured in the same run on the
+// same (volume) database:
+//  1. ConnectQueries up to the first screen of every shared dataset vs. the bare queries reading the
+//     same first rows (and connecting the report connection);
+//  2. moving the current client onto a client with 10 dockets x 100 entries (details re-queried,
+//     summary recomputed) vs. the bare queries;
+//  3. an incremental-search step (first client whose surname begins with a prefix) vs. the bare
+//     indexed query;
+//  4. posting a time entry (insert, read back, entries refreshed, summary recomputed) vs. the bare
+//     statements;
+//  5. resident memory with every shared dataset open.
+// Usage: bench_datasets [host:]path [rounds=7]
+// The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the ten dockets
+// BENCH-01..BENCH-10). Step 4 adds time entries to BENCH-01 and deletes them again.
+
+#include "app/core/settings.h"
+#include "data/datalinker.h"
+#include "db/fbclient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString sysdbaPassword()
+{
+    const QString env = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
+    if (!env.isEmpty())
+        return env;
+    QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const auto m = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(f.readAll()));
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return {};
+}
+
+db::ConnectionParams params(const QString &database)
+{
+    db::ConnectionParams p;
+    p.database = database;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = sysdbaPassword();
+    return p;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Reads up to n rows as a lean program would: every value, blobs as ids only.
+int readRows(db::Statement &st, int n)
+{
+    int rows = 0;
+    while (rows < n && st.fetch()) {
+        for (int c = 0; c < st.columnCount(); ++c) {
+            if (st.columns()[size_t(c)].isBlob())
+                (void)st.blobId(c);
+            else
+                (void)st.value(c);
+        }
+        ++rows;
+    }
+    st.close();
+    return rows;
+}
+
+int runQuery(db::Transaction &tra, const QString &sql, const QVariantHash &binds, int n, QVariantList *first = nullptr,
+             const QStringList &firstColumns = {})
+{
+    db::Statement st(tra, sql);
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        st.bind(it.key(), it.value());
+    st.open();
+    if (first) {
+        first->clear();
+        if (!st.fetch()) {
+            st.close();
+            return 0;
+        }
+        for (const QString &c : firstColumns)
+            *first << st.value(c);
+        return 1 + readRows(st, n - 1);
+    }
+    return readRows(st, n);
+}
+
+long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+void report(const char *what, double ours, double bare, double limit)
+{
+    std::printf("%-58s ours %8.2f ms   bare %8.2f ms   ratio %5.2f  (limit %.1f) %s\n", what, ours, bare,
+                bare > 0 ? ours / bare : 0.0, limit, bare > 0 && ours / bare <= limit ? "ok" : "OVER");
+}
+
+const QString clientColumns = QStringLiteral(
+    "PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
+    "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
+    "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
+    "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
+const QString docketColumns = QStringLiteral(
+    "PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DATECLOSED, CLOSED, DOCKTYPE, "
+    "DISCOUNT, OVERDUE, USETAX, RETAINER, RETAINERREMAINING, HOURSASSIGNED, COURTFILENUMBER, COMMENTSLINE, "
+    "OCLFLAG, LAOFLAG, OCLREFERENCE, DATAASSIGNEDOCL, DUEDATEOCL, OCLCLOSED, CERTNAME, "
+    "(SELECT CERTDESC FROM CERTIFICATION WHERE CERTIFICATION.CERTNAME = INVOICE.CERTNAME "
+    "AND CERTIFICATION.PROF_NUM = INVOICE.PROF_NUM) AS CERTDESC");
+const QString summarySql =
+    QStringLiteral("SELECT * FROM FINANCIAL_SUMMARY (:INVOICEID, :DISCOUNT, :GSTR8, :PROF_NUM, :CLIENTNO)");
+
+// The bare first screen: the same queries ConnectQueries runs, each reading one page.
+void bareFirstScreen(db::Attachment &att, int page)
+{
+    db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
+    QVariantList profile, client, docket, dcat, wcat, resource;
+    runQuery(tra, "SELECT * FROM PROFILES ORDER BY PROF_NUM", {}, page, &profile, {"PROF_NUM"});
+    const QVariant prof = profile.value(0);
+    runQuery(tra, "SELECT " + clientColumns + " FROM CLIENTS WHERE PROF_NUM = :P ORDER BY UPPER(CONTACTLASTNAME)",
+             {{"P", prof}}, page, &client, {"AUTOCLIENTNO"});
+    runQuery(tra, "SELECT " + docketColumns + " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID",
+             {{"P", prof}, {"C", client.value(0)}}, page, &docket, {"INVOICEID"});
+    const QVariantHash dk{{"I", docket.value(0)}, {"C", client.value(0)}, {"P", prof}};
+    runQuery(tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+                  "ORDER BY ENTRYDATE, ENTRYNUMBER", dk, page);
+    runQuery(tra, "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+                  "ORDER BY ENTRYDATE", dk, page);
+    runQuery(tra, "SELECT * FROM CLIENTTYPE WHERE PROF_NUM = :P ORDER BY UPPER(CLIENTTYPE)", {{"P", prof}}, page);
+    runQuery(tra, "SELECT * FROM DISBURSEMENTCATEGORIES WHERE PROF_NUM = :P ORDER BY CATEGORY", {{"P", prof}}, page,
+             &dcat, {"CATEGORY"});
+    runQuery(tra, "SELECT * FROM DISBURSEMENTSFORCATEGORIES WHERE CATEGORY = :C AND PROF_NUM = :P ORDER BY NAME",
+             {{"P", prof}, {"C", dcat.value(0)}}, page);
+    runQuery(tra, "SELECT * FROM WORKTYPECATEGORIES WHERE PROF_NUM = :P ORDER BY UPPER(CATEGORY)", {{"P", prof}}, page,
+             &wcat, {"CATEGORY"});
+    runQuery(tra, "SELECT * FROM WORKTYPE WHERE CATEGORY = :C AND PROF_NUM = :P ORDER BY UPPER(WORKTYPE)",
+             {{"P", prof}, {"C", wcat.value(0)}}, page);
+    runQuery(tra, "SELECT * FROM CERTIFICATION WHERE PROF_NUM = :P ORDER BY CERTNAME", {{"P", prof}}, page);
+    runQuery(tra, "SELECT * FROM CERTIFICATION WHERE PROF_NUM = :P ORDER BY CERTNAME", {{"P", prof}}, page);
+    runQuery(tra, "SELECT * FROM DOCMANAGE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY UPPER(FILENAME)",
+             {{"P", prof}, {"C", client.value(0)}}, page);
+    runQuery(tra, "SELECT * FROM RESOURCELIST ORDER BY RESOURCEID", {}, page, &resource, {"RESOURCEID"});
+    runQuery(tra, "SELECT * FROM EVENTS ORDER BY RECORDID", {}, page);
+    runQuery(tra, "SELECT * FROM TASKS WHERE RESOURCEID = :R ORDER BY RECORDID", {{"R", resource.value(0)}}, page);
+    runQuery(tra, "SELECT * FROM CONTACTS WHERE RESOURCEID = :R ORDER BY UPPER(LASTNAME)", {{"R", resource.value(0)}},
+             page);
+    tra.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: bench_datasets [host:]path [rounds=7]\n");
+        return 2;
+    }
+    const QString database = args[1].contains(QLatin1Char(':')) ? args[1] : QStringLiteral("127.0.0.1:") + args[1];
+    const int rounds = args.size() > 2 ? args[2].toInt() : 7;
+    QTemporaryDir settingsDir;
+    Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
+    const int page = 50;
+
+    try {
+        // ---- 1. ConnectQueries to the first screen
+        {
+            std::vector<double> ours, bare;
+            for (int r = 0; r < rounds; ++r) {
+                {
+                    TDataAcc dm;
+                    dm.DocketDB().connect(params(database));
+                    QElapsedTimer t;
+                    t.start();
+                    dm.ConnectQueries();
+                    ours.push_back(msSince(t));
+                    dm.DisconnectAll();
+                }
+                {
+                    db::Attachment att, report;
+                    att.connect(params(database));
+                    QElapsedTimer t;
+                    t.start();
+                    bareFirstScreen(att, page);
+                    report.connect(params(database));
+                    bare.push_back(msSince(t));
+                }
+            }
+            report("ConnectQueries to the first screen", median(ours), median(bare), 1.5);
+        }
+
+        TDataAcc dm;
+        dm.DocketDB().connect(params(database));
+        dm.ConnectQueries();
+        if (dm.Client.text(QStringLiteral("AUTOCLIENTNO")) != QLatin1String("ABM000000")) {
+            std::fprintf(stderr, "not a volume database: the first client of profile 1 is not ABM000000\n");
+            return 1;
+        }
+        // The financial summary, as its panel computes it on each request.
+        db::Transaction summaryTra(dm.DocketDB(), db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
+        db::Statement summary(summaryTra, summarySql);
+        int summaries = 0;
+        QObject::connect(&dm, &TDataAcc::summaryRefreshRequested, [&] {
+            if (!dm.WorkDocket.hasCurrentRow())
+                return;
+            summary.bind("INVOICEID", dm.WorkDocket.value("INVOICEID"));
+            summary.bind("DISCOUNT", dm.WorkDocket.value("DISCOUNT"));
+            summary.bind("GSTR8", dm.OfficeInfo.value("GST"));
+            summary.bind("PROF_NUM", dm.OfficeInfo.value("PROF_NUM"));
+            summary.bind("CLIENTNO", dm.Client.value("AUTOCLIENTNO"));
+            summary.open();
+            summary.fetch();
+            for (int c = 0; c < summary.columnCount(); ++c)
+                (void)summary.value(c);
+            summary.close();
+            ++summaries;
+        });
+
+        // ---- 2. Moving the current client onto the client with 10 x 100 entries
+        {
+            db::Attachment att;
+            att.connect(params(database));
+            db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
+            db::Statement dockets(tra, "SELECT " + docketColumns +
+                                           " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID");
+            db::Statement docs(tra, "SELECT * FROM DOCMANAGE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY UPPER(FILENAME)");
+            db::Statement times(tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+                                     "ORDER BY ENTRYDATE, ENTRYNUMBER");
+            db::Statement disb(tra, "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
+                                    "PROF_NUM = :P ORDER BY ENTRYDATE");
+            db::Statement sum(tra, summarySql);
+            std::vector<double> ours, bare;
+            for (int r = 0; r < rounds; ++r) {
+                dm.Client.setCurrentRow(1);
+                summaries = 0;
+                QElapsedTimer t;
+                t.start();
+                dm.Client.setCurrentRow(0);
+                ours.push_back(msSince(t));
+                if (summaries != 1 || dm.WorkDocket.rowCount() != 10 || dm.WTimeEntry.recordCount() != 100)
+                    std::fprintf(stderr, "unexpected: %d summaries, %d dockets\n", summaries, dm.WorkDocket.rowCount());
+
+                t.restart();
+                dockets.bind("C", "ABM000000");
+                dockets.bind("P", 1);
+                dockets.open();
+                dockets.fetch();
+                const QVariant first = dockets.value("INVOICEID");
+                const QVariant discount = dockets.value("DISCOUNT");
+                readRows(dockets, page - 1);
+                docs.bind("C", "ABM000000");
+                docs.bind("P", 1);
+                docs.open();
+                readRows(docs, page);
+                for (db::Statement *s : {&times, &disb}) {
+                    s->bind("I", first);
+                    s->bind("C", "ABM000000");
+                    s->bind("P", 1);
+                    s->open();
+                    readRows(*s, page);
+                }
+                sum.bind("INVOICEID", first);
+                sum.bind("DISCOUNT", discount);
+                sum.bind("GSTR8", 13);
+                sum.bind("PROF_NUM", 1);
+                sum.bind("CLIENTNO", "ABM000000");
+                sum.open();
+                readRows(sum, 1);
+                bare.push_back(msSince(t));
+            }
+            report("Moving the current client (details, summary)", median(ours), median(bare), 1.5);
+        }
+
+        // ---- 3. Incremental search step
+        {
+            db::Attachment att;
+            att.connect(params(database));
+            db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
+            db::Statement seek(tra, "SELECT " + clientColumns +
+                                        " FROM CLIENTS WHERE PROF_NUM = :P AND UPPER(CONTACTLASTNAME) >= :S "
+                                        "ORDER BY UPPER(CONTACTLASTNAME)");
+            // The client list alone, as the search box moves it.
+            Dataset list(dm.session(), QStringLiteral("ClientList"));
+            list.setSql("SELECT " + clientColumns + " FROM CLIENTS WHERE PROF_NUM = 1 ORDER BY UPPER(CONTACTLASTNAME)");
+            list.setKeyColumns({"PROF_NUM", "AUTOCLIENTNO"});
+            list.open();
+            const QStringList prefixes = {"M", "MA", "MAR", "MART", "W", "WI", "WIL", "B", "BR", "BRO", "S", "SM"};
+            std::vector<double> ours, full, bare, bare1;
+            for (int r = 0; r < rounds; ++r) {
+                for (const QString &p : prefixes) {
+                    QElapsedTimer t;
+                    t.start();
+                    list.locateNearest(p);
+                    ours.push_back(msSince(t));
+                    t.restart();
+                    dm.Client.locateNearest(p);
+                    full.push_back(msSince(t));
+                    t.restart();
+                    seek.bind("P", 1);
+                    seek.bind("S", p);
+                    seek.open();
+                    readRows(seek, page);
+                    bare.push_back(msSince(t));
+                    t.restart();
+                    seek.open();
+                    readRows(seek, 1);
+                    bare1.push_back(msSince(t));
+                }
+                list.first();
+            }
+            report("Incremental search step (list, a page shown)", median(ours), median(bare), 2.0);
+            std::printf("%-58s ours %8.2f ms   bare one row %8.2f ms   ratio %5.2f\n",
+                        "  the same against the bare query reading one row", median(ours), median(bare1),
+                        median(ours) / median(bare1));
+            std::printf("%-58s ours %8.2f ms (with the dockets, entries and summary following)\n",
+                        "  the step on the shared Client dataset", median(full));
+        }
+
+        // ---- 4. Posting a time entry
+        {
+            dm.Client.first();
+            if (dm.WorkDocket.text("INVOICEID") != QLatin1String("BENCH-01")) {
+                std::fprintf(stderr, "the first docket of ABM000000 is not BENCH-01\n");
+                return 1;
+            }
+            db::Attachment att;
+            att.connect(params(database));
+            db::Transaction readTra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
+            db::Statement readBack(readTra, "SELECT * FROM TIMEENTRIES WHERE ENTRYNUMBER = :E");
+            db::Statement entries(readTra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
+                                           "PROF_NUM = :P ORDER BY ENTRYDATE, ENTRYNUMBER");
+            db::Statement sum(readTra, summarySql);
+            std::vector<double> ours, bare;
+            QList<QVariant> created;
+            for (int r = 0; r < rounds; ++r) {
+                QElapsedTimer t;
+                t.start();
+                dm.WTimeEntry.insert();
+                dm.WTimeEntry.setValue("WORKTYPE", "Research");
+                dm.WTimeEntry.setValue("HOURLYCOST", "210.00");
+                dm.WTimeEntry.setValue("TIMEW", "1.3");
+                dm.WTimeEntry.post();
+                ours.push_back(msSince(t));
+                created << dm.WTimeEntry.value("ENTRYNUMBER");
+
+                t.restart();
+                QVariant entry;
+                {
+                    db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait);
+                    db::Statement ins(tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, "
+                                           "HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, 'ABM000000', "
+                                           "'BENCH-01', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, 'False') "
+                                           "RETURNING ENTRYNUMBER");
+                    ins.execute();
+                    entry = ins.value(0);
+                    tra.commit();
+                }
+                readBack.bind("E", entry);
+                readBack.open();
+                readRows(readBack, 1);
+                entries.bind("I", "BENCH-01");
+                entries.bind("C", "ABM000000");
+                entries.bind("P", 1);
+                entries.open();
+                readRows(entries, 200);
+                sum.bind("INVOICEID", "BENCH-01");
+                sum.bind("DISCOUNT", 0);
+                sum.bind("GSTR8", 13);
+                sum.bind("PROF_NUM", 1);
+                sum.bind("CLIENTNO", "ABM000000");
+                sum.open();
+                readRows(sum, 1);
+                bare.push_back(msSince(t));
+                created << entry;
+            }
+            report("Posting a time entry (read back, refresh, summary)", median(ours), median(bare), 1.5);
+            db::Transaction tra(att, db::Isolation::ReadCommitted);
+            for (const QVariant &e : std::as_const(created)) {
+                db::Statement del(tra, "DELETE FROM TIMEENTRIES WHERE ENTRYNUMBER = :E");
+                del.bind("E", e);
+                del.execute();
+            }
+            tra.commit();
+        }
+
+        // ---- 5. Resident memory with every shared dataset open
+        {
+            // Read the client list a good way down, as a user scrolling would.
+            for (int i = 0; i < 40 && dm.Client.canFetchMore(); ++i)
+                dm.Client.fetchMore();
+            for (Dataset *ds : dm.sharedDatasets())
+                if (!ds->isActive())
+                    std::fprintf(stderr, "%s is not open\n", qPrintable(ds->name()));
+            std::printf("Resident memory, every shared dataset open (%d clients read): %.1f MB (limit 200 MB)\n",
+                        dm.Client.rowCount(), double(residentKb()) / 1024.0);
+        }
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
