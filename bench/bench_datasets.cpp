@@ -37,7 +37,8 @@ QString sysdbaPassword()
         return env;
     QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (f.open(QIODevice::ReadOnly)) {
-        const auto m = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(f.readAll()));
+        const auto m =
+            QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(f.readAll()));
         if (m.hasMatch())
             return m.captured(1);
     }
@@ -59,7 +60,10 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 // Reads up to n rows as a lean program would: every value, blobs as ids only.
 int readRows(db::Statement &st, int n)
@@ -114,11 +118,11 @@ void report(const char *what, double ours, double bare, double limit)
                 bare > 0 ? ours / bare : 0.0, limit, bare > 0 && ours / bare <= limit ? "ok" : "OVER");
 }
 
-const QString clientColumns = QStringLiteral(
-    "PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
-    "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
-    "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
-    "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
+const QString clientColumns =
+    QStringLiteral("PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
+                   "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
+                   "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
+                   "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
 const QString docketColumns = QStringLiteral(
     "PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DATECLOSED, CLOSED, DOCKTYPE, "
     "DISCOUNT, OVERDUE, USETAX, RETAINER, RETAINERREMAINING, HOURSASSIGNED, COURTFILENUMBER, COMMENTSLINE, "
@@ -137,13 +141,18 @@ void bareFirstScreen(db::Attachment &att, int page)
     const QVariant prof = profile.value(0);
     runQuery(tra, "SELECT " + clientColumns + " FROM CLIENTS WHERE PROF_NUM = :P ORDER BY UPPER(CONTACTLASTNAME)",
              {{"P", prof}}, page, &client, {"AUTOCLIENTNO"});
-    runQuery(tra, "SELECT " + docketColumns + " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID",
+    runQuery(tra,
+             "SELECT " + docketColumns + " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID",
              {{"P", prof}, {"C", client.value(0)}}, page, &docket, {"INVOICEID"});
     const QVariantHash dk{{"I", docket.value(0)}, {"C", client.value(0)}, {"P", prof}};
-    runQuery(tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
-                  "ORDER BY ENTRYDATE, ENTRYNUMBER", dk, page);
-    runQuery(tra, "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
-                  "ORDER BY ENTRYDATE", dk, page);
+    runQuery(tra,
+             "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+             "ORDER BY ENTRYDATE, ENTRYNUMBER",
+             dk, page);
+    runQuery(tra,
+             "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+             "ORDER BY ENTRYDATE",
+             dk, page);
     runQuery(tra, "SELECT * FROM CLIENTTYPE WHERE PROF_NUM = :P ORDER BY UPPER(CLIENTTYPE)", {{"P", prof}}, page);
     runQuery(tra, "SELECT * FROM DISBURSEMENTCATEGORIES WHERE PROF_NUM = :P ORDER BY CATEGORY", {{"P", prof}}, page,
              &dcat, {"CATEGORY"});
@@ -240,11 +249,14 @@ int main(int argc, char **argv)
             db::Attachment att;
             att.connect(params(database));
             db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
-            db::Statement dockets(tra, "SELECT " + docketColumns +
-                                           " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID");
-            db::Statement docs(tra, "SELECT * FROM DOCMANAGE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY UPPER(FILENAME)");
-            db::Statement times(tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
-                                     "ORDER BY ENTRYDATE, ENTRYNUMBER");
+            db::Statement dockets(tra,
+                                  "SELECT " + docketColumns +
+                                      " FROM INVOICE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY INVOICEID");
+            db::Statement docs(
+                tra, "SELECT * FROM DOCMANAGE WHERE AUTOCLIENTNO = :C AND PROF_NUM = :P ORDER BY UPPER(FILENAME)");
+            db::Statement times(
+                tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND PROF_NUM = :P "
+                     "ORDER BY ENTRYDATE, ENTRYNUMBER");
             db::Statement disb(tra, "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
                                     "PROF_NUM = :P ORDER BY ENTRYDATE");
             db::Statement sum(tra, summarySql);
@@ -366,10 +378,11 @@ int main(int argc, char **argv)
                 QVariant entry;
                 {
                     db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait);
-                    db::Statement ins(tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, "
-                                           "HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, 'ABM000000', "
-                                           "'BENCH-01', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, 'False') "
-                                           "RETURNING ENTRYNUMBER");
+                    db::Statement ins(
+                        tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, "
+                             "HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, 'ABM000000', "
+                             "'BENCH-01', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, 'False') "
+                             "RETURNING ENTRYNUMBER");
                     ins.execute();
                     entry = ins.value(0);
                     tra.commit();

@@ -12,11 +12,20 @@ const QString percent = QStringLiteral("0%");
 const QString trueText = QStringLiteral("True");
 const QString falseText = QStringLiteral("False");
 
-void label(Dataset &ds, const QString &column, const QString &text) { ds.define(column).label = text; }
+void label(Dataset &ds, const QString &column, const QString &text)
+{
+    ds.define(column).label = text;
+}
 
-void money2(Dataset &ds, const QString &column) { ds.define(column).displayFormat = money; }
+void money2(Dataset &ds, const QString &column)
+{
+    ds.define(column).displayFormat = money;
+}
 
-void percentColumn(Dataset &ds, const QString &column) { ds.define(column).displayFormat = percent; }
+void percentColumn(Dataset &ds, const QString &column)
+{
+    ds.define(column).displayFormat = percent;
+}
 
 void textBoolean(Dataset &ds, const QString &column)
 {
@@ -58,7 +67,8 @@ void clientColumns(Dataset &ds)
                 {"CELLNUMBER", "Cell"},
                 {"EMAILADDRESS", "Email"},
                 {"NOTES", "Notes"}});
-    for (const char *c : {"CONTACTFIRSTNAME", "CONTACTLASTNAME", "AUTOCLIENTNO", "POSTALCODE", "INTERNALCLIENTNO", "COMPANY"})
+    for (const char *c :
+         {"CONTACTFIRSTNAME", "CONTACTLASTNAME", "AUTOCLIENTNO", "POSTALCODE", "INTERNALCLIENTNO", "COMPANY"})
         ds.define(QString::fromLatin1(c)).caseInsensitive = true;
     for (const char *c : {"PICTURE", "DOCUMENTS"})
         ds.define(QString::fromLatin1(c)).visible = false;
@@ -134,11 +144,11 @@ void disbursementColumns(Dataset &ds)
     textBoolean(ds, "BILLED");
 }
 
-const QString clientSelect = QStringLiteral(
-    "SELECT PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
-    "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
-    "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
-    "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS FROM CLIENTS ORDER BY UPPER(CONTACTLASTNAME)");
+const QString clientSelect =
+    QStringLiteral("SELECT PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
+                   "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
+                   "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
+                   "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS FROM CLIENTS ORDER BY UPPER(CONTACTLASTNAME)");
 
 const QString docketColumnsList = QStringLiteral(
     "PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DATECLOSED, CLOSED, DOCKTYPE, "
@@ -179,7 +189,8 @@ void TDataAcc::defineBillingDatasets()
     OfficeInfo.setDefault("BILLINGINCREMENT", 6);
     OfficeInfo.setGenerator("PROF_NUM", "G$_PROF_NUM");
     OfficeInfo.setErrorTranslator(translateProfileError);
-    labels(OfficeInfo, {{"PROF_NUM", "Profile Number"}, {"PNAME", "Profile Name"}, {"GST", "G.S.T."}, {"PST", "R.S.T."}});
+    labels(OfficeInfo,
+           {{"PROF_NUM", "Profile Number"}, {"PNAME", "Profile Name"}, {"GST", "G.S.T."}, {"PST", "R.S.T."}});
     OfficeInfo.define("PNAME").required = true;
     percentColumn(OfficeInfo, "GST");
     percentColumn(OfficeInfo, "PST");
@@ -197,7 +208,8 @@ void TDataAcc::defineBillingDatasets()
     Client.addOrdering(QStringLiteral("COMPANY"), QStringLiteral("UPPER(COMPANY)"));
     clientColumns(Client);
 
-    WorkDocket.setSql(QStringLiteral("SELECT ") + docketColumnsList + QStringLiteral(" FROM INVOICE ORDER BY INVOICEID"));
+    WorkDocket.setSql(QStringLiteral("SELECT ") + docketColumnsList +
+                      QStringLiteral(" FROM INVOICE ORDER BY INVOICEID"));
     WorkDocket.setKeyColumns({"PROF_NUM", "INVOICEID", "AUTOCLIENTNO"});
     WorkDocket.setUpdateTable("INVOICE");
     WorkDocket.setMaster(&Client, Links{{"AUTOCLIENTNO", "AUTOCLIENTNO"}, {"PROF_NUM", "PROF_NUM"}});
@@ -294,7 +306,9 @@ void TDataAcc::defineBillingDatasets()
     WorkType.setDefault("BILLABLE", 1);
     WorkType.define("BILLABLE").notRequired = true;
     WorkType.define("WORKTYPE").caseInsensitive = true;
-    labels(WorkType, {{"WORKTYPE", "Time Type"}, {"DESCRIPTION", "Description of this Time Type"}, {"HOURLYCOST", "Cost Per Hour"}});
+    labels(
+        WorkType,
+        {{"WORKTYPE", "Time Type"}, {"DESCRIPTION", "Description of this Time Type"}, {"HOURLYCOST", "Cost Per Hour"}});
     money2(WorkType, "HOURLYCOST");
     numberBoolean(WorkType, "BILLABLE");
 
@@ -325,7 +339,8 @@ void TDataAcc::definePlannerDatasets()
     TasksTable.setMaster(&ResList, Links{{"RESOURCEID", "RESOURCEID"}});
     TasksTable.define("RECORDID").required = true;
 
-    ContactsTable.setSql(QStringLiteral("SELECT * FROM CONTACTS WHERE RESOURCEID= :RESOURCE\nORDER BY UPPER(LASTNAME) ASC"));
+    ContactsTable.setSql(
+        QStringLiteral("SELECT * FROM CONTACTS WHERE RESOURCEID= :RESOURCE\nORDER BY UPPER(LASTNAME) ASC"));
     ContactsTable.setKeyColumns({"RECORDIDS"});
     ContactsTable.setParam(QStringLiteral("RESOURCE"), 1);
     ContactsTable.setGenerator("RECORDIDS", "G$_RECORDIDS");
@@ -337,8 +352,9 @@ void TDataAcc::defineReportQueries()
 {
     // The report queries select one docket's rows by docket id, client and profile together: a
     // docket id alone may also belong to another client or profile.
-    Finalq1.setSql(QStringLiteral("SELECT * From TIMEENTRIES WHERE Billed = 'False' AND TIMEENTRIES.InvoiceID = "
-                                  ":DocketNumber AND TIMEENTRIES.AUTOCLIENTNO = :CLIENTNO AND TIMEENTRIES.PROF_NUM = :PROF_NUM"));
+    Finalq1.setSql(
+        QStringLiteral("SELECT * From TIMEENTRIES WHERE Billed = 'False' AND TIMEENTRIES.InvoiceID = "
+                       ":DocketNumber AND TIMEENTRIES.AUTOCLIENTNO = :CLIENTNO AND TIMEENTRIES.PROF_NUM = :PROF_NUM"));
     Finalq1.setKeyColumns({"ENTRYNUMBER"});
     Finalq1.addOrdering(QStringLiteral("Entry Date"), QStringLiteral("ENTRYDATE"));
     Finalq1.addOrdering(QStringLiteral("Work Type"), QStringLiteral("WORKTYPE"));
@@ -353,8 +369,9 @@ void TDataAcc::defineReportQueries()
     money2(Finalq1, "HOURLYCOST");
     Finalq1.define("COSTS").readOnly = true;
 
-    Finalq2.setSql(QStringLiteral("SELECT * From DisbursementEntries WHERE Billed = 'False' AND InvoiceID = :DocketNumber "
-                                  "AND AUTOCLIENTNO = :CLIENTNO AND PROF_NUM = :PROF_NUM ORDER BY NAME"));
+    Finalq2.setSql(
+        QStringLiteral("SELECT * From DisbursementEntries WHERE Billed = 'False' AND InvoiceID = :DocketNumber "
+                       "AND AUTOCLIENTNO = :CLIENTNO AND PROF_NUM = :PROF_NUM ORDER BY NAME"));
     Finalq2.setKeyColumns({"PROF_NUM", "ENTRYNUMBER"});
     Finalq2.addOrdering(QStringLiteral("NAME"), QStringLiteral("NAME"));
     Finalq2.addOrdering(QStringLiteral("Entry Date"), QStringLiteral("ENTRYDATE"));
@@ -408,9 +425,9 @@ void TDataAcc::defineReportQueries()
 
 QList<Dataset *> TDataAcc::sharedDatasets()
 {
-    return {&Client,  &WorkDocket,  &WTimeEntry,  &DEntries,   &ClientType,    &OfficeInfo,    &DCategories, &DForCats,
-            &WCategories, &WorkType, &ContactsTable, &EventsTable, &TasksTable, &Certification, &CertLookup,  &DocManage,
-            &ResList};
+    return {&Client,      &WorkDocket,    &WTimeEntry,  &DEntries,  &ClientType,    &OfficeInfo,
+            &DCategories, &DForCats,      &WCategories, &WorkType,  &ContactsTable, &EventsTable,
+            &TasksTable,  &Certification, &CertLookup,  &DocManage, &ResList};
 }
 
 void TDataAcc::ConnectQueries()

@@ -34,10 +34,9 @@ void checkRequired(Dataset &ds, RequiredTest test)
         const ColumnInfo &c = ds.columnInfo(i);
         if (!counts(c, test) || !ds.value(i).isNull())
             continue;
-        Interaction::current().message(QString(),
-                                       QStringLiteral("The field \"%1\" must have a value. Post aborted.")
-                                           .arg(c.displayLabel()),
-                                       Interaction::Icon::None, Interaction::Ok);
+        Interaction::current().message(
+            QString(), QStringLiteral("The field \"%1\" must have a value. Post aborted.").arg(c.displayLabel()),
+            Interaction::Icon::None, Interaction::Ok);
         throw SilentAbort();
     }
 }
@@ -51,7 +50,8 @@ Dataset::Hook validation(RequiredTest test)
 Dataset::Hook confirmDelete(const QString &text, Interaction::Icon icon)
 {
     return [text, icon](Dataset &) {
-        const QString title = icon == Interaction::Icon::Warning ? QStringLiteral("Warning") : QStringLiteral("Confirm");
+        const QString title =
+            icon == Interaction::Icon::Warning ? QStringLiteral("Warning") : QStringLiteral("Confirm");
         if (Interaction::current().message(title, text, icon, Interaction::Ok | Interaction::Cancel, Interaction::Ok) !=
             Interaction::Ok)
             throw SilentAbort();
@@ -89,15 +89,17 @@ void TDataAcc::installBillingRules()
     });
 
     // Questions before deleting.
-    Client.on(E::BeforeDelete,
-              confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets will also be "
-                                           "deleted. This may affect other users on the network."),
-                            Interaction::Icon::Warning));
-    WorkDocket.on(E::BeforeDelete,
-                  confirmDelete(QStringLiteral("Are you sure you wish to delete this docket? All related time entries and "
-                                               "disbursements will also be deleted. This may affect other users on the "
-                                               "network."),
-                                Interaction::Icon::Warning));
+    Client.on(
+        E::BeforeDelete,
+        confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets will also be "
+                                     "deleted. This may affect other users on the network."),
+                      Interaction::Icon::Warning));
+    WorkDocket.on(
+        E::BeforeDelete,
+        confirmDelete(QStringLiteral("Are you sure you wish to delete this docket? All related time entries and "
+                                     "disbursements will also be deleted. This may affect other users on the "
+                                     "network."),
+                      Interaction::Icon::Warning));
     WTimeEntry.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this time entry?"),
                                                  Interaction::Icon::Warning));
     DEntries.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this disbursement?"),
@@ -112,10 +114,10 @@ void TDataAcc::installBillingRules()
         request(QStringLiteral("Client.refresh"), [this] { Client.refresh(); });
     });
     for (Dataset *ds : {&WTimeEntry, &DEntries})
-        ds->on(E::AfterPost, [this, ds](Dataset &) {
-            request(ds->name() + QStringLiteral(".refresh"), [ds] { ds->refresh(); });
-        });
-    DForCats.on(E::AfterPost, [this](Dataset &) { request(QStringLiteral("DForCats.reopen"), [this] { DForCats.reopen(); }); });
+        ds->on(E::AfterPost,
+               [this, ds](Dataset &) { request(ds->name() + QStringLiteral(".refresh"), [ds] { ds->refresh(); }); });
+    DForCats.on(E::AfterPost,
+                [this](Dataset &) { request(QStringLiteral("DForCats.reopen"), [this] { DForCats.reopen(); }); });
     WCategories.on(E::AfterPost,
                    [this](Dataset &) { request(QStringLiteral("WorkType.reopen"), [this] { WorkType.reopen(); }); });
     OfficeInfo.on(E::AfterPost, [this](Dataset &) {
@@ -173,9 +175,8 @@ void TDataAcc::installBillingRules()
         emit documentProgress(0);
         emit documentProgress(4);
     });
-    DocManage.setBlobProgress([this](qint64 done, qint64 total) {
-        emit documentProgress(total > 0 ? int(done * 100 / total) : 0);
-    });
+    DocManage.setBlobProgress(
+        [this](qint64 done, qint64 total) { emit documentProgress(total > 0 ? int(done * 100 / total) : 0); });
     DocManage.on(E::AfterPost, [this](Dataset &) { emit documentProgress(0); });
 }
 
@@ -213,7 +214,8 @@ void TDataAcc::installPlannerRules()
         request(QStringLiteral("ContactsTable.reopen"), [this] { ContactsTable.reopen(); });
         emit contactsEditingChanged(false);
     });
-    ContactsTable.on(E::BeforeDelete, confirmDelete(QStringLiteral("Delete this contact?"), Interaction::Icon::Question));
+    ContactsTable.on(E::BeforeDelete,
+                     confirmDelete(QStringLiteral("Delete this contact?"), Interaction::Icon::Question));
     TasksTable.on(E::AfterPost,
                   [this](Dataset &) { request(QStringLiteral("TasksTable.reopen"), [this] { TasksTable.reopen(); }); });
 

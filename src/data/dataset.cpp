@@ -21,7 +21,10 @@ struct DeferredBlob {
 
 constexpr int maxPrepared = 10;
 
-bool isDeferred(const QVariant &v) { return v.userType() == qMetaTypeId<DeferredBlob>(); }
+bool isDeferred(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<DeferredBlob>();
+}
 
 bool isUpperExpression(const QString &expr)
 {
@@ -103,9 +106,15 @@ QString Dataset::updateTable() const
     return m_parts.complex ? QString() : m_parts.table;
 }
 
-void Dataset::setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+void Dataset::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
 
-void Dataset::setParam(const QString &name, const QVariant &value) { m_params.insert(name.toUpper(), value); }
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
 
 void Dataset::setMaster(Dataset *master, const QList<QPair<QString, QString>> &detailToMaster)
 {
@@ -150,8 +159,8 @@ QStringList Dataset::orderingNames() const
 void Dataset::setOrdering(const QString &name, bool descending)
 {
     if (!name.isEmpty()) {
-        const bool known = std::any_of(m_orderings.begin(), m_orderings.end(),
-                                       [&](const Ordering &o) { return o.name == name; });
+        const bool known =
+            std::any_of(m_orderings.begin(), m_orderings.end(), [&](const Ordering &o) { return o.name == name; });
         if (!known)
             throw AppError(QStringLiteral("Unknown ordering \"%1\".").arg(name));
     }
@@ -210,7 +219,10 @@ ColumnInfo &Dataset::define(const QString &column)
     return def;
 }
 
-void Dataset::on(Event event, Hook hook) { m_hooks[event].push_back(std::move(hook)); }
+void Dataset::on(Event event, Hook hook)
+{
+    m_hooks[event].push_back(std::move(hook));
+}
 
 void Dataset::run(Event event)
 {
@@ -295,9 +307,9 @@ QStringList Dataset::hiddenExpressions() const
     }
     QStringList hidden;
     for (const OrderTerm &t : orderTerms()) {
-        const bool returned = datasetsql::isPlainColumn(t.expr) &&
-                              (m_parts.selectStar || m_parts.complex ||
-                               outputs.contains(datasetsql::plainColumnName(t.expr)));
+        const bool returned =
+            datasetsql::isPlainColumn(t.expr) &&
+            (m_parts.selectStar || m_parts.complex || outputs.contains(datasetsql::plainColumnName(t.expr)));
         if (!returned)
             hidden << t.expr;
     }
@@ -317,8 +329,8 @@ QStringList Dataset::conditions(QVariantHash &params) const
         const ColumnInfo *col = columnInfo(it.key());
         if (!col)
             continue;
-        const QString c = datasetcriteria::condition(*col, col->name, it.value(),
-                                                     QStringLiteral("BRM$C%1").arg(++n), params);
+        const QString c =
+            datasetcriteria::condition(*col, col->name, it.value(), QStringLiteral("BRM$C%1").arg(++n), params);
         if (!c.isEmpty())
             conds << c;
     }
@@ -1013,7 +1025,10 @@ bool Dataset::locate(const QString &column, const QVariant &value)
     return found && gotoBookmark(key);
 }
 
-Dataset::Bookmark Dataset::bookmark() const { return hasCurrentRow() ? bookmarkAt(m_current) : Bookmark(); }
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return hasCurrentRow() ? bookmarkAt(m_current) : Bookmark();
+}
 
 Dataset::Bookmark Dataset::bookmarkAt(int row) const
 {
@@ -1112,7 +1127,10 @@ QVariant Dataset::value(const QString &column) const
     return value(idx);
 }
 
-QString Dataset::text(const QString &column) const { return datasetformat::plainText(value(column)); }
+QString Dataset::text(const QString &column) const
+{
+    return datasetformat::plainText(value(column));
+}
 
 QString Dataset::displayText(int row, int column) const
 {
@@ -1327,13 +1345,13 @@ void Dataset::edit()
     checkBrowseMode();
     run(Event::BeforeEdit);
     const Bookmark key = bookmark();
-    auto lock = std::make_unique<db::Transaction>(m_session.attachment(), db::Isolation::ReadCommitted,
-                                                  db::LockWait::NoWait);
+    auto lock =
+        std::make_unique<db::Transaction>(m_session.attachment(), db::Isolation::ReadCommitted, db::LockWait::NoWait);
     try {
         QVariantHash params;
         const QString cond = keyCondition(key, QStringLiteral("BRM$K"), params);
-        db::Statement st(*lock, QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK")
-                                    .arg(m_keyNames.first(), updateTable(), cond));
+        db::Statement st(
+            *lock, QStringLiteral("SELECT %1 FROM %2 WHERE %3 WITH LOCK").arg(m_keyNames.first(), updateTable(), cond));
         for (auto it = params.begin(); it != params.end(); ++it)
             st.bind(it.key(), it.value());
         st.open();
@@ -1407,16 +1425,17 @@ void Dataset::post()
                                     ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
                                           .arg(table, keyFields.join(QStringLiteral(", ")))
                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                          .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                                               keyFields.join(QStringLiteral(", ")));
+                                          .arg(table, names.join(QStringLiteral(", ")),
+                                               values.join(QStringLiteral(", ")), keyFields.join(QStringLiteral(", ")));
             db::Transaction tra(m_session.attachment(), db::Isolation::ReadCommitted, db::LockWait::NoWait);
             db::Statement st(tra, sql);
             for (auto it = params.begin(); it != params.end(); ++it) {
                 const int col = it.key().mid(5).toInt();
                 const ColumnInfo &c = m_columns[size_t(col)];
                 if (c.isBlob && m_blobProgress && !isDeferred(it.value()) && !it.value().isNull()) {
-                    const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray ? it.value().toByteArray()
-                                                                                          : it.value().toString().toUtf8();
+                    const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
+                                                 ? it.value().toByteArray()
+                                                 : it.value().toString().toUtf8();
                     st.bindBlob(it.key(), tra.writeBlob(bytes, m_blobProgress));
                 } else if (isDeferred(it.value())) {
                     st.bindBlob(it.key(), it.value().value<DeferredBlob>().id);
@@ -1443,8 +1462,9 @@ void Dataset::post()
             key = keyOf(m_edit);
             if (!sets.isEmpty()) {
                 const QString cond = keyCondition(oldKey, QStringLiteral("BRM$K"), params);
-                db::Statement st(*m_lock, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                              .arg(table, sets.join(QStringLiteral(", ")), cond));
+                db::Statement st(
+                    *m_lock,
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), cond));
                 for (auto it = params.begin(); it != params.end(); ++it) {
                     if (it.key().startsWith(QLatin1String("BRM$V"))) {
                         const ColumnInfo &c = m_columns[size_t(it.key().mid(5).toInt())];

@@ -173,7 +173,7 @@ public:
     QVariant value(int column) const;
     QVariant valueAt(int row, int column) const;
     bool isNull(const QString &column) const { return value(column).isNull(); }
-    QString text(const QString &column) const; // plain text
+    QString text(const QString &column) const;      // plain text
     QString displayText(int row, int column) const; // with the column's display format
     // While editing or inserting: sets a column (text is converted to the column's type; an empty
     // text on a non-text column is NULL). In search mode: sets the column's criterion.

@@ -115,7 +115,8 @@ QString condition(const ColumnInfo &column, const QString &expr, const QString &
     if (text == QLatin1String("="))
         return textual ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(expr) : expr + QStringLiteral(" IS NULL");
     if (text == QLatin1String("<>"))
-        return textual ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(expr) : expr + QStringLiteral(" IS NOT NULL");
+        return textual ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(expr)
+                       : expr + QStringLiteral(" IS NOT NULL");
 
     // Ranges: a..b, a.., ..b (inclusive).
     const qsizetype dots = text.indexOf(QStringLiteral(".."));

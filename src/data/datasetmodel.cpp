@@ -117,7 +117,10 @@ void DatasetModel::rebuildColumns()
         m_columns << m_dataset->columnIndex(c);
 }
 
-int DatasetModel::datasetColumn(int section) const { return m_columns.value(section, -1); }
+int DatasetModel::datasetColumn(int section) const
+{
+    return m_columns.value(section, -1);
+}
 
 QString DatasetModel::columnName(int section) const
 {
@@ -140,7 +143,10 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() || !m_dataset ? 0 : m_dataset->rowCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 template <typename F> auto DatasetModel::guarded(F &&fn, decltype(fn()) fallback) const -> decltype(fn())
 {
@@ -187,7 +193,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         QColor colour;
         if (state == Dataset::State::Search)
             colour = stateColour(state);
-        else if ((state == Dataset::State::Edit || state == Dataset::State::Insert || state == Dataset::State::Deleting) &&
+        else if ((state == Dataset::State::Edit || state == Dataset::State::Insert ||
+                  state == Dataset::State::Deleting) &&
                  row == m_dataset->currentRow())
             colour = stateColour(state);
         else if (m_dataset->isReadOnly())
@@ -228,7 +235,10 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
     guarded([&] { return m_dataset->fetchMore(); }, 0);
 }
 
-bool DatasetModel::canFetchBefore() const { return m_dataset && m_dataset->canFetchBefore(); }
+bool DatasetModel::canFetchBefore() const
+{
+    return m_dataset && m_dataset->canFetchBefore();
+}
 
 int DatasetModel::fetchBefore()
 {
@@ -245,7 +255,10 @@ void DatasetModel::sort(int column, Qt::SortOrder)
     guarded([&] { return m_dataset->orderByColumn(name); }, false);
 }
 
-Dataset::Bookmark DatasetModel::bookmarkAt(int row) const { return m_dataset ? m_dataset->bookmarkAt(row) : Dataset::Bookmark(); }
+Dataset::Bookmark DatasetModel::bookmarkAt(int row) const
+{
+    return m_dataset ? m_dataset->bookmarkAt(row) : Dataset::Bookmark();
+}
 
 QList<Dataset::Bookmark> DatasetModel::bookmarks(const QModelIndexList &indexes) const
 {

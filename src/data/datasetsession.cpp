@@ -25,8 +25,8 @@ DataSession::~DataSession()
 db::Transaction &DataSession::readTransaction()
 {
     if (!m_read || !m_read->isActive())
-        m_read = std::make_unique<db::Transaction>(m_attachment, db::Isolation::ReadCommitted,
-                                                   db::LockWait::NoWait, /*readOnly=*/true);
+        m_read = std::make_unique<db::Transaction>(m_attachment, db::Isolation::ReadCommitted, db::LockWait::NoWait,
+                                                   /*readOnly=*/true);
     return *m_read;
 }
 
@@ -39,8 +39,7 @@ void DataSession::endReadTransaction()
         read->commit();
 }
 
-DataSession::Operation::Operation(DataSession &session)
-    : m_session(session), m_uncaught(std::uncaught_exceptions())
+DataSession::Operation::Operation(DataSession &session) : m_session(session), m_uncaught(std::uncaught_exceptions())
 {
     ++m_session.m_depth;
 }

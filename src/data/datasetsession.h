@@ -13,8 +13,7 @@
 // committed as soon as the work returns (rolled back when it throws).
 class AutoCommitTransaction {
 public:
-    AutoCommitTransaction(db::Attachment &attachment, db::Isolation isolation,
-                          db::LockWait wait = db::LockWait::Wait)
+    AutoCommitTransaction(db::Attachment &attachment, db::Isolation isolation, db::LockWait wait = db::LockWait::Wait)
         : m_attachment(attachment), m_isolation(isolation), m_wait(wait)
     {
     }

@@ -39,7 +39,10 @@ template <typename F> void walkTopLevel(const QString &sql, F &&fn)
     }
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 struct KeywordHit {
     QString word;
@@ -50,11 +53,11 @@ struct KeywordHit {
 // Top-level keywords of a SELECT, in order of appearance.
 QList<KeywordHit> topLevelKeywords(const QString &sql)
 {
-    static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),
-                                      QStringLiteral("ORDER"),  QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
-                                      QStringLiteral("UNION"),  QStringLiteral("PLAN"),    QStringLiteral("ROWS"),
-                                      QStringLiteral("FOR"),    QStringLiteral("WITH"),    QStringLiteral("DISTINCT"),
-                                      QStringLiteral("FIRST"),  QStringLiteral("SKIP"),    QStringLiteral("JOIN")};
+    static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("FROM"),  QStringLiteral("WHERE"),
+                                      QStringLiteral("ORDER"),  QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+                                      QStringLiteral("UNION"),  QStringLiteral("PLAN"),  QStringLiteral("ROWS"),
+                                      QStringLiteral("FOR"),    QStringLiteral("WITH"),  QStringLiteral("DISTINCT"),
+                                      QStringLiteral("FIRST"),  QStringLiteral("SKIP"),  QStringLiteral("JOIN")};
     QList<KeywordHit> hits;
     qsizetype skipUntil = -1;
     walkTopLevel(sql, [&](qsizetype i) {
@@ -142,10 +145,10 @@ SelectParts parse(const QString &sqlText)
         p.selectStar = true;
         return p;
     }
-    for (const QString &w : {QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"),
-                             QStringLiteral("PLAN"), QStringLiteral("ROWS"), QStringLiteral("FOR"),
-                             QStringLiteral("WITH"), QStringLiteral("DISTINCT"), QStringLiteral("FIRST"),
-                             QStringLiteral("SKIP"), QStringLiteral("JOIN")})
+    for (const QString &w :
+         {QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("PLAN"),
+          QStringLiteral("ROWS"), QStringLiteral("FOR"), QStringLiteral("WITH"), QStringLiteral("DISTINCT"),
+          QStringLiteral("FIRST"), QStringLiteral("SKIP"), QStringLiteral("JOIN")})
         if (find(w))
             p.complex = true;
 
@@ -175,8 +178,12 @@ SelectParts parse(const QString &sqlText)
     const QStringList fromWords = p.fromClause.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (!fromWords.isEmpty()) {
         p.table = fromWords[0].toUpper();
-        p.alias = fromWords.size() > 1 ? fromWords[fromWords.size() > 2 && fromWords[1].compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0 ? 2 : 1]
-                                       : fromWords[0];
+        p.alias =
+            fromWords.size() > 1
+                ? fromWords[fromWords.size() > 2 && fromWords[1].compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0
+                                ? 2
+                                : 1]
+                : fromWords[0];
     }
     if (p.fromClause.contains(QLatin1Char(',')))
         p.complex = true;

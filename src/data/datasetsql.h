@@ -17,11 +17,11 @@ struct OrderTerm {
 };
 
 struct SelectParts {
-    QString selectList;      // between SELECT and FROM
-    QString fromClause;      // after FROM, up to WHERE / ORDER BY
-    QString table;           // first table named after FROM (upper case)
-    QString alias;           // its alias, or the table name
-    QString where;           // without the keyword; empty when none
+    QString selectList; // between SELECT and FROM
+    QString fromClause; // after FROM, up to WHERE / ORDER BY
+    QString table;      // first table named after FROM (upper case)
+    QString alias;      // its alias, or the table name
+    QString where;      // without the keyword; empty when none
     QList<OrderTerm> orderBy;
     bool selectStar = false; // the select list is "*"
     bool complex = false;    // GROUP BY, UNION, DISTINCT...: composed as a derived table

@@ -192,13 +192,20 @@ private slots:
     {
         QTest::addColumn<QString>("dataset");
         QTest::addColumn<QString>("label");
-        QTest::newRow("docket: not nullable") << "WorkDocket" << "Date Opened";
-        QTest::newRow("time entry: required") << "WTimeEntry" << "Work Type";
-        QTest::newRow("disbursement: not nullable and required") << "DEntries" << "Qty.";
-        QTest::newRow("profile") << "OfficeInfo" << "Profile Name";
-        QTest::newRow("docket type") << "ClientType" << "Invoice Type Name";
-        QTest::newRow("certification without a label") << "Certification" << "CERTDESC";
-        QTest::newRow("disbursement category") << "DCategories" << "CATEGORY";
+        QTest::newRow("docket: not nullable") << "WorkDocket"
+                                              << "Date Opened";
+        QTest::newRow("time entry: required") << "WTimeEntry"
+                                              << "Work Type";
+        QTest::newRow("disbursement: not nullable and required") << "DEntries"
+                                                                 << "Qty.";
+        QTest::newRow("profile") << "OfficeInfo"
+                                 << "Profile Name";
+        QTest::newRow("docket type") << "ClientType"
+                                     << "Invoice Type Name";
+        QTest::newRow("certification without a label") << "Certification"
+                                                       << "CERTDESC";
+        QTest::newRow("disbursement category") << "DCategories"
+                                               << "CATEGORY";
     }
 
     void emptyRequiredColumnAbortsThePost()
@@ -208,17 +215,45 @@ private slots:
         Office o;
         o.client("SMJO100000");
         const std::map<QString, std::function<Dataset &()>> fill = {
-            {"WorkDocket", [&]() -> Dataset & { o.dm.WorkDocket.insert(); o.dm.WorkDocket.setValue("INVOICEID", "NEW-1");
-                                                return o.dm.WorkDocket; }},
-            {"WTimeEntry", [&]() -> Dataset & { o.dm.WTimeEntry.insert(); o.dm.WTimeEntry.setValue("HOURLYCOST", "10");
-                                                return o.dm.WTimeEntry; }},
-            {"DEntries", [&]() -> Dataset & { o.dm.DEntries.insert(); o.dm.DEntries.setValue("COST", "10");
-                                              return o.dm.DEntries; }},
-            {"OfficeInfo", [&]() -> Dataset & { o.dm.OfficeInfo.insert(); return o.dm.OfficeInfo; }},
-            {"ClientType", [&]() -> Dataset & { o.dm.ClientType.insert(); return o.dm.ClientType; }},
-            {"Certification", [&]() -> Dataset & { o.dm.Certification.insert(); o.dm.Certification.setValue("CERTNAME", "X");
-                                                   return o.dm.Certification; }},
-            {"DCategories", [&]() -> Dataset & { o.dm.DCategories.insert(); return o.dm.DCategories; }},
+            {"WorkDocket",
+             [&]() -> Dataset & {
+                 o.dm.WorkDocket.insert();
+                 o.dm.WorkDocket.setValue("INVOICEID", "NEW-1");
+                 return o.dm.WorkDocket;
+             }},
+            {"WTimeEntry",
+             [&]() -> Dataset & {
+                 o.dm.WTimeEntry.insert();
+                 o.dm.WTimeEntry.setValue("HOURLYCOST", "10");
+                 return o.dm.WTimeEntry;
+             }},
+            {"DEntries",
+             [&]() -> Dataset & {
+                 o.dm.DEntries.insert();
+                 o.dm.DEntries.setValue("COST", "10");
+                 return o.dm.DEntries;
+             }},
+            {"OfficeInfo",
+             [&]() -> Dataset & {
+                 o.dm.OfficeInfo.insert();
+                 return o.dm.OfficeInfo;
+             }},
+            {"ClientType",
+             [&]() -> Dataset & {
+                 o.dm.ClientType.insert();
+                 return o.dm.ClientType;
+             }},
+            {"Certification",
+             [&]() -> Dataset & {
+                 o.dm.Certification.insert();
+                 o.dm.Certification.setValue("CERTNAME", "X");
+                 return o.dm.Certification;
+             }},
+            {"DCategories",
+             [&]() -> Dataset & {
+                 o.dm.DCategories.insert();
+                 return o.dm.DCategories;
+             }},
         };
         Dataset &ds = fill.at(dataset)();
         const QVariantList before = [&] {
@@ -240,8 +275,10 @@ private slots:
     {
         QTest::addColumn<QString>("dataset");
         QTest::addColumn<QString>("message");
-        QTest::newRow("time entry") << "WTimeEntry" << "Please create an invoice before adding time entries.";
-        QTest::newRow("disbursement") << "DEntries" << "Please create an invoice before adding disbursements.";
+        QTest::newRow("time entry") << "WTimeEntry"
+                                    << "Please create an invoice before adding time entries.";
+        QTest::newRow("disbursement") << "DEntries"
+                                      << "Please create an invoice before adding disbursements.";
     }
 
     void entriesNeedADocket()
@@ -266,26 +303,32 @@ private slots:
         QTest::addColumn<QString>("dataset");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("remaining"); // rows of the row and its dependants
-        QTest::newRow("client") << "Client"
-                                << "Are you sure you wish to delete this client? All related dockets will also be deleted. "
-                                   "This may affect other users on the network."
-                                << "SELECT (SELECT COUNT(*) FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
-                                   "(SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
-                                   "(SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') "
-                                   "FROM RDB$DATABASE";
-        QTest::newRow("docket") << "WorkDocket"
-                                << "Are you sure you wish to delete this docket? All related time entries and disbursements "
-                                   "will also be deleted. This may affect other users on the network."
-                                << "SELECT (SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000' "
-                                   "AND INVOICEID = 'D-1') + (SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND "
-                                   "AUTOCLIENTNO = 'SMJO100000' AND INVOICEID = 'D-1') + (SELECT COUNT(*) FROM "
-                                   "DISBURSEMENTENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000' AND INVOICEID = "
-                                   "'D-1') FROM RDB$DATABASE";
-        QTest::newRow("time entry") << "WTimeEntry" << "Are you sure you wish to delete this time entry?"
-                                    << "SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000'";
-        QTest::newRow("disbursement") << "DEntries" << "Are you sure you wish to delete this disbursement?"
-                                      << "SELECT COUNT(*) FROM DISBURSEMENTENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = "
-                                         "'SMJO100000'";
+        QTest::newRow("client")
+            << "Client"
+            << "Are you sure you wish to delete this client? All related dockets will also be deleted. "
+               "This may affect other users on the network."
+            << "SELECT (SELECT COUNT(*) FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
+               "(SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
+               "(SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') "
+               "FROM RDB$DATABASE";
+        QTest::newRow("docket")
+            << "WorkDocket"
+            << "Are you sure you wish to delete this docket? All related time entries and disbursements "
+               "will also be deleted. This may affect other users on the network."
+            << "SELECT (SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000' "
+               "AND INVOICEID = 'D-1') + (SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND "
+               "AUTOCLIENTNO = 'SMJO100000' AND INVOICEID = 'D-1') + (SELECT COUNT(*) FROM "
+               "DISBURSEMENTENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000' AND INVOICEID = "
+               "'D-1') FROM RDB$DATABASE";
+        QTest::newRow("time entry")
+            << "WTimeEntry"
+            << "Are you sure you wish to delete this time entry?"
+            << "SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000'";
+        QTest::newRow("disbursement")
+            << "DEntries"
+            << "Are you sure you wish to delete this disbursement?"
+            << "SELECT COUNT(*) FROM DISBURSEMENTENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = "
+               "'SMJO100000'";
     }
 
     void deleteAsksFirst()
@@ -295,8 +338,10 @@ private slots:
         QFETCH(QString, remaining);
         Office o;
         o.client("SMJO100000");
-        const std::map<QString, Dataset *> sets = {
-            {"Client", &o.dm.Client}, {"WorkDocket", &o.dm.WorkDocket}, {"WTimeEntry", &o.dm.WTimeEntry}, {"DEntries", &o.dm.DEntries}};
+        const std::map<QString, Dataset *> sets = {{"Client", &o.dm.Client},
+                                                   {"WorkDocket", &o.dm.WorkDocket},
+                                                   {"WTimeEntry", &o.dm.WTimeEntry},
+                                                   {"DEntries", &o.dm.DEntries}};
         Dataset &ds = *sets.at(dataset);
         const qint64 before = count(o.tdb, remaining);
         QVERIFY(before > 0);
@@ -409,8 +454,10 @@ private slots:
                     QCOMPARE(entries->valueAt(i, entries->columnIndex("AUTOCLIENTNO")).toString(), client);
                     QCOMPARE(entries->valueAt(i, entries->columnIndex("PROF_NUM")).toInt(), 1);
                 }
-            QCOMPARE(count(o.tdb, QStringLiteral("SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1' "
-                                                 "AND INVOICEID = '%2'").arg(client, docket)),
+            QCOMPARE(count(o.tdb,
+                           QStringLiteral("SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1' "
+                                          "AND INVOICEID = '%2'")
+                               .arg(client, docket)),
                      qint64(o.dm.WTimeEntry.rowCount()));
         };
         for (int round = 0; round < 2; ++round) {

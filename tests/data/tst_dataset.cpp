@@ -81,8 +81,9 @@ QStringList orderValuesOf(const QStringList &keys, db::Attachment &att, const QS
     db::Transaction tra(att, db::Isolation::ReadCommitted);
     QStringList out;
     for (const QString &k : keys)
-        out << db::selectValue(tra, QStringLiteral("SELECT %1 FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :K").arg(expr),
-                               {{QStringLiteral("K"), k}})
+        out << db::selectValue(
+                   tra, QStringLiteral("SELECT %1 FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :K").arg(expr),
+                   {{QStringLiteral("K"), k}})
                    .toString();
     return out;
 }
@@ -207,7 +208,8 @@ private slots:
         QCOMPARE(ds->bookmark(), bm);
         QCOMPARE(ds->currentRow(), 6);
         // ... and when the current row is gone, the same position.
-        f.tdb.exec(QStringLiteral("DELETE FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1'").arg(bm[1].toString()));
+        f.tdb.exec(
+            QStringLiteral("DELETE FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1'").arg(bm[1].toString()));
         ds->refresh();
         QCOMPARE(ds->currentRow(), 6);
         QVERIFY(ds->bookmark() != bm);
@@ -241,16 +243,26 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("criterion");
         QTest::addColumn<qint64>("expected");
-        QTest::newRow("exact, ignoring case") << "CONTACTLASTNAME" << "SMITH" << qint64(80);
-        QTest::newRow("prefix wildcard") << "CONTACTLASTNAME" << "name0*" << qint64(24);
-        QTest::newRow("single-character wildcard") << "CONTACTLASTNAME" << "Name0?" << qint64(24);
-        QTest::newRow("case-sensitive column") << "CONTACTFIRSTNAME" << "first1" << qint64(0);
-        QTest::newRow("exact on a case-sensitive column") << "CONTACTFIRSTNAME" << "First1" << qint64(1);
-        QTest::newRow("range") << "AUTOCLIENTNO" << "C0010..C0019" << qint64(10);
-        QTest::newRow("comparison") << "AUTOCLIENTNO" << ">=C0230" << qint64(10);
-        QTest::newRow("empty") << "COMPANY" << "=" << qint64(48);
-        QTest::newRow("not empty") << "COMPANY" << "<>" << qint64(192);
-        QTest::newRow("a quote is just text") << "CONTACTLASTNAME" << "O'Brien" << qint64(0);
+        QTest::newRow("exact, ignoring case") << "CONTACTLASTNAME"
+                                              << "SMITH" << qint64(80);
+        QTest::newRow("prefix wildcard") << "CONTACTLASTNAME"
+                                         << "name0*" << qint64(24);
+        QTest::newRow("single-character wildcard") << "CONTACTLASTNAME"
+                                                   << "Name0?" << qint64(24);
+        QTest::newRow("case-sensitive column") << "CONTACTFIRSTNAME"
+                                               << "first1" << qint64(0);
+        QTest::newRow("exact on a case-sensitive column") << "CONTACTFIRSTNAME"
+                                                          << "First1" << qint64(1);
+        QTest::newRow("range") << "AUTOCLIENTNO"
+                               << "C0010..C0019" << qint64(10);
+        QTest::newRow("comparison") << "AUTOCLIENTNO"
+                                    << ">=C0230" << qint64(10);
+        QTest::newRow("empty") << "COMPANY"
+                               << "=" << qint64(48);
+        QTest::newRow("not empty") << "COMPANY"
+                                   << "<>" << qint64(192);
+        QTest::newRow("a quote is just text") << "CONTACTLASTNAME"
+                                              << "O'Brien" << qint64(0);
     }
 
     void searchModeFiltersByExample()
@@ -310,10 +322,14 @@ private slots:
     void masterDetailFollowsTheMasterUnderScrolling()
     {
         Fixture f;
-        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', '2024-01-01');\n"
-                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-2', '2024-01-02');\n"
-                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0002', 'D-1', '2024-01-03');\n"
-                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (2, 'C0001', 'D-9', '2024-01-03')");
+        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', "
+                   "'2024-01-01');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-2', "
+                   "'2024-01-02');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0002', 'D-1', "
+                   "'2024-01-03');\n"
+                   "INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (2, 'C0001', 'D-9', "
+                   "'2024-01-03')");
         auto master = clients(*f.session, 5);
         master->setOrdering(QStringLiteral("AUTOCLIENTNO"));
         Dataset detail(*f.session, QStringLiteral("WorkDocket"));
@@ -329,7 +345,8 @@ private slots:
             const QString client = master->text("AUTOCLIENTNO");
             db::Transaction tra(f.att, db::Isolation::ReadCommitted);
             const qint64 expected =
-                db::selectValue(tra, "SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :C", {{"C", client}})
+                db::selectValue(tra, "SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = :C",
+                                {{"C", client}})
                     .toLongLong();
             QCOMPARE(qint64(detail.rowCount()), expected);
             for (int i = 0; i < detail.rowCount(); ++i)
@@ -368,7 +385,8 @@ private slots:
     void postedRowIsReadBackInPlace()
     {
         Fixture f;
-        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', '2024-01-01')");
+        f.tdb.exec("INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'C0001', 'D-1', "
+                   "'2024-01-01')");
         Dataset ds(*f.session, QStringLiteral("WTimeEntry"));
         ds.setSql(QStringLiteral("SELECT * FROM TIMEENTRIES WHERE INVOICEID = 'D-1' ORDER BY ENTRYDATE, ENTRYNUMBER"));
         ds.setKeyColumns({"ENTRYNUMBER"});

@@ -50,8 +50,8 @@ void DatasetGridLink::followDataset(int row)
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
         if (target != current)
-            m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
+            m_view->selectionModel()->setCurrentIndex(target,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_view->scrollTo(target);
     } else {
         m_view->selectionModel()->clearCurrentIndex();

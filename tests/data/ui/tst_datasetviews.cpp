@@ -161,7 +161,8 @@ private slots:
         QVERIFY(!model.index(0, 0).data(Qt::BackgroundRole).isValid());
         f.entries->cancel();
         f.entries->insert();
-        QCOMPARE(model.index(f.entries->currentRow(), 0).data(Qt::BackgroundRole).value<QColor>(), QColor(192, 255, 192));
+        QCOMPARE(model.index(f.entries->currentRow(), 0).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(192, 255, 192));
         f.entries->cancel();
         f.entries->enterSearch();
         QCOMPARE(model.index(5, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(200, 240, 240));
