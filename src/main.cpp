@@ -1,10 +1,10 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/exceptionhandler.h"
+#include "app/startup.h"
+#include "app/widgetinteraction.h"
 
-int main(int argc, char *argv[])
+int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Brindlemark 2006"));
-    label.show();
-    return app.exec();
+    QBExceptionHandler app(argc, argv);
+    Interaction::install(std::make_shared<WidgetInteraction>());
+    return runBrindlemark();
 }
