@@ -738,7 +738,14 @@ void Dataset::refresh()
     }
     if (rowCount() < want)
         fetchForward(want - rowCount());
-    const int row = rowOfBookmark(current);
+    int row = rowOfBookmark(current);
+    if (row < 0 && !current.isEmpty()) {
+        // The row may have moved out of the rows read (a name changed, a new row posted): find it.
+        if (const std::optional<Row> moved = readInResult(current)) {
+            startWindowAt(*moved, current);
+            row = rowOfBookmark(current);
+        }
+    }
     m_current = row >= 0 ? row : std::min(position, rowCount() - 1);
     emit currentRowChanged(m_current);
     if (bookmark() != current)
@@ -1047,17 +1054,8 @@ int Dataset::rowOfBookmark(const Bookmark &bookmark) const
     return -1;
 }
 
-bool Dataset::gotoBookmark(const Bookmark &bookmark)
+std::optional<Dataset::Row> Dataset::readInResult(const Bookmark &bookmark)
 {
-    requireActive();
-    DataSession::Operation op(m_session);
-    checkBrowseMode();
-    const int idx = rowOfBookmark(bookmark);
-    if (idx >= 0) {
-        setCurrentRow(idx);
-        return true;
-    }
-    // Read the row (it must still belong to the dataset), then start a window at its position.
     QVariantHash params;
     QStringList conds = conditions(params);
     conds << keyCondition(bookmark, QStringLiteral("BRM$R"), params);
@@ -1069,18 +1067,39 @@ bool Dataset::gotoBookmark(const Bookmark &bookmark)
     if (st.fetch())
         row = readRow(st);
     st.close();
-    if (!row)
-        return false;
-    run(Event::BeforeScroll);
-    QVariantHash wparams;
-    const QString c = datasetsql::atOrAfter(orderTerms(), orderValues(*row), QStringLiteral("BRM$K"), wparams);
-    startWindow({c}, wparams, false);
+    return row;
+}
+
+void Dataset::startWindowAt(const Row &row, const Bookmark &bookmark)
+{
+    QVariantHash params;
+    const QString c = datasetsql::atOrAfter(orderTerms(), orderValues(row), QStringLiteral("BRM$K"), params);
+    startWindow({c}, params, false);
+    // Rows of equal ordering values may come before it.
     int at = rowOfBookmark(bookmark);
     while (at < 0 && canFetchMore() && fetchForward(m_pageSize) > 0)
         at = rowOfBookmark(bookmark);
     m_current = at >= 0 ? at : (rowCount() > 0 ? 0 : -1);
+}
+
+bool Dataset::gotoBookmark(const Bookmark &bookmark)
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    const int idx = rowOfBookmark(bookmark);
+    if (idx >= 0) {
+        setCurrentRow(idx);
+        return true;
+    }
+    // The row must still belong to the dataset: then a window starts at its position.
+    const std::optional<Row> row = readInResult(bookmark);
+    if (!row)
+        return false;
+    run(Event::BeforeScroll);
+    startWindowAt(*row, bookmark);
     afterScroll();
-    return at >= 0;
+    return rowOfBookmark(bookmark) >= 0;
 }
 
 // ---------------------------------------------------------------------------------------------

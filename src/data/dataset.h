@@ -252,6 +252,8 @@ private:
     int fetchForward(int n);
     void setRows(std::vector<Row> rows, bool atStart, bool atEnd);
     std::optional<Row> readBack(const Bookmark &key);
+    std::optional<Row> readInResult(const Bookmark &key);
+    void startWindowAt(const Row &row, const Bookmark &key);
     void loadEmpty();
     bool masterPositioned() const;
     QVariantList linkValues() const;

@@ -207,6 +207,22 @@ private slots:
         ds->refresh();
         QCOMPARE(ds->bookmark(), bm);
         QCOMPARE(ds->currentRow(), 6);
+        // A row posted beyond the rows read stays current after the refresh.
+        ds->insert();
+        ds->setValue("PROF_NUM", 1);
+        ds->setValue("AUTOCLIENTNO", "Z0001");
+        ds->setValue("CONTACTLASTNAME", "Zz");
+        ds->post();
+        const Dataset::Bookmark posted = ds->bookmark();
+        ds->refresh();
+        QCOMPARE(ds->bookmark(), posted);
+        QCOMPARE(ds->text("CONTACTLASTNAME"), QStringLiteral("Zz"));
+        QVERIFY(ds->atEnd() || ds->isLastRow());
+        QVERIFY(ds->gotoBookmark(bm)); // outside the rows read: a window at its place
+        QCOMPARE(ds->bookmark(), bm);
+        ds->first();
+        QVERIFY(ds->gotoBookmark(bm));
+        QCOMPARE(ds->currentRow(), 6);
         // ... and when the current row is gone, the same position.
         f.tdb.exec(
             QStringLiteral("DELETE FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '%1'").arg(bm[1].toString()));
