@@ -6,12 +6,17 @@
 #include "app/core/interaction.h"
 #include "app/core/settings.h"
 #include "app/exceptionhandler.h"
+#include "clientmail.h"
 #include "commandset.h"
+#include "data/datalinker.h"
+#include "datasetadapter.h"
+#include "docketguards.h"
 #include "dockcustomize.h"
 #include "docksite.h"
 #include "dockstyles.h"
 #include "layoutframe.h"
 #include "layoutman.h"
+#include "profileselector.h"
 #include "skinengine.h"
 #include "toolbarposition.h"
 #include "useroperation.h"
@@ -785,6 +790,64 @@ void TMainInterface::updateSkinLook()
 void TMainInterface::UpdateClientName(const QVariant &lastName, const QVariant &firstName)
 {
     ClientDisplayedLabel->setText(lastName.toString() + QStringLiteral(", ") + firstName.toString());
+}
+
+void TMainInterface::bindData(TDataAcc &data)
+{
+    m_data = &data;
+    TCommandSet &c = *m_commands;
+    const QList<QPair<QList<TDatasetCommand *>, Dataset *>> families{
+        {c.clientFamily(), &data.Client},           {c.docketFamily(), &data.WorkDocket},
+        {c.timeFamily(), &data.WTimeEntry},         {c.disbursementFamily(), &data.DEntries},
+        {c.categoryFamily(), &data.DCategories},    {c.dForCatsFamily(), &data.DForCats},
+        {c.clientTypeFamily(), &data.ClientType},   {c.workTypeFamily(), &data.WorkType},
+        {c.workCatFamily(), &data.WCategories},     {c.officeFamily(), &data.OfficeInfo},
+        {c.certificationFamily(), &data.Certification},
+    };
+    for (const auto &[family, dataset] : families) {
+        auto *adapter = new TDatasetAdapter(dataset, this);
+        m_adapters << adapter;
+        c.bindFamily(family, adapter);
+    }
+    m_profileSelector = new TProfileSelector(ProfileList, &data.OfficeInfo, this);
+    connect(&data, &TDataAcc::clientNameChanged, ClientDisplayedLabel, &QLabel::setText);
+    installDocketGuards();
+    c.AcEmailClient->setOperation([this] { AcEmailClientExecute(); });
+}
+
+void TMainInterface::installDocketGuards()
+{
+    TCommandSet &c = *m_commands;
+    using Guard = void (*)(const DocketGuards::Selection &);
+    const QList<QPair<TCommand *, Guard>> guards{
+        {c.AcDocket_New, &DocketGuards::docketNew},
+        {c.AcDocket_Edit, &DocketGuards::docketEdit},
+        {c.AcTime_New, &DocketGuards::timeNew},
+        {c.AcTime_Edit, &DocketGuards::timeEdit},
+        {c.AcTime_Delete, &DocketGuards::entryDelete},
+        {c.AcDisbursement_New, &DocketGuards::disbursementNew},
+        {c.AcDisbursement_Edit, &DocketGuards::disbursementEdit},
+        {c.AcDisbursement_Delete, &DocketGuards::entryDelete},
+    };
+    for (const auto &[command, guard] : guards)
+        command->setGuard([this, guard] { guard(DocketGuards::read(m_data->Client, m_data->WorkDocket)); });
+}
+
+void TMainInterface::AcEmailClientExecute()
+{
+    ClientMail::Source source;
+    Dataset &client = m_data->Client;
+    Dataset &profile = m_data->OfficeInfo;
+    if (client.isActive() && client.hasCurrentRow()) {
+        source.emailAddress = client.value(QStringLiteral("EMAILADDRESS"));
+        source.contactFirstName = client.value(QStringLiteral("CONTACTFIRSTNAME")).toString();
+        source.contactLastName = client.value(QStringLiteral("CONTACTLASTNAME")).toString();
+    }
+    if (profile.isActive() && profile.hasCurrentRow()) {
+        source.profileEmail = profile.value(QStringLiteral("EMAIL")).toString();
+        source.lawyerName = profile.value(QStringLiteral("LAWYERNAME")).toString();
+    }
+    ClientMail::send(source);
 }
 
 TDockPanel *TMainInterface::panel(const QString &panelName) const { return m_site->panelByName(panelName); }

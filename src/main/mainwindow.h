@@ -15,7 +15,10 @@ class QMenu;
 class QSystemTrayIcon;
 class QToolBar;
 class TCommandSet;
+class TDataAcc;
+class TDatasetAdapter;
 class TDockCustomizeDialog;
+class TProfileSelector;
 class TDockPanel;
 class TDockSite;
 class TLayoutManager;
@@ -97,6 +100,11 @@ public:
     TSkinEngine &skins() { return *m_skins; }
     TfrmLayouts &layoutsPage() { return *m_frmLayouts; }
     TDockCustomizeDialog &customizeDialog() { return *m_customize; }
+
+    // Binds the window to the data module: the dataset command families, the profile selector,
+    // the client-name display and the commands that look at the current selection.
+    void bindData(TDataAcc &data);
+    TDataAcc *data() const { return m_data; }
 
     // Sets the client-name display to last name + ", " + first name (nulls as empty text).
     void UpdateClientName(const QVariant &lastName, const QVariant &firstName);
@@ -199,6 +207,8 @@ private:
 
     // Handlers of commands with no home of their own.
     void AcExitExecute();
+    void AcEmailClientExecute();
+    void installDocketGuards();
     void AcHelpContentsExecute();
     void AcInfoToolExecute();
     void LaunchWebBrowserExecute();
@@ -225,4 +235,7 @@ private:
     TSkinEngine *m_skins = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QList<TToolBarPosition *> m_barPositions;
+    TDataAcc *m_data = nullptr;
+    TProfileSelector *m_profileSelector = nullptr;
+    QList<TDatasetAdapter *> m_adapters;
 };
