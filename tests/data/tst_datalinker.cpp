@@ -127,6 +127,49 @@ private slots:
         QVERIFY(!dm.Client.isActive());
     }
 
+    void anEmptyDatabaseOpensWithNoRows()
+    {
+        TestDatabase tdb;
+        QTemporaryDir dir;
+        Settings::useFile(dir.filePath(QStringLiteral("settings.ini")));
+        TDataAcc dm;
+        QSignalSpy name(&dm, &TDataAcc::clientNameChanged);
+        dm.DocketDB().connect(tdb.sysdba());
+        dm.ConnectQueries();
+        for (Dataset *ds : dm.sharedDatasets()) {
+            QVERIFY2(ds->isActive(), qPrintable(ds->name()));
+            QCOMPARE(ds->rowCount(), 0);
+            QCOMPARE(ds->recordCount(), 0);
+        }
+        QCOMPARE(name.count(), 1);
+        QVERIFY(name.first().first().toString().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.WTimeEntry.insert());
+        dm.DisconnectAll();
+        Settings::useFile(QString());
+    }
+
+    void documentPostReportsProgress()
+    {
+        Office o;
+        o.client("SMJO100000");
+        QSignalSpy progress(&o.dm, &TDataAcc::documentProgress);
+        QByteArray file(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < file.size(); ++i)
+            file[i] = char(i * 7);
+        o.dm.DocManage.insert();
+        QCOMPARE(o.dm.DocManage.text("AUTOCLIENTNO"), QStringLiteral("SMJO100000"));
+        o.dm.DocManage.setValue("FILENAME", "letter.pdf");
+        o.dm.DocManage.setValue("DESC_SHORT", "A letter");
+        o.dm.DocManage.setValue("DOCUMENT", file);
+        o.dm.DocManage.post();
+        QVERIFY(progress.count() > 4);
+        QCOMPARE(progress.at(0).first().toInt(), 0);
+        QCOMPARE(progress.at(1).first().toInt(), 4);
+        QCOMPARE(progress.at(progress.count() - 2).first().toInt(), 100);
+        QCOMPARE(progress.last().first().toInt(), 0);
+        QCOMPARE(o.dm.DocManage.value("DOCUMENT").toByteArray(), file);
+    }
+
     void defaultProfileBecomesCurrent_data()
     {
         QTest::addColumn<int>("stored");
