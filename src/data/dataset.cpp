@@ -19,6 +19,13 @@ struct DeferredBlob {
     db::BlobId id;
 };
 
+} // namespace
+
+// Declared before its first use: a later declaration is an error once the type was instantiated.
+Q_DECLARE_METATYPE(DeferredBlob)
+
+namespace {
+
 constexpr int maxPrepared = 10;
 
 bool isDeferred(const QVariant &v)
@@ -57,8 +64,6 @@ bool sameValues(const QVariantList &a, const QVariantList &b)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(DeferredBlob)
 
 Dataset::Dataset(DataSession &session, const QString &name, QObject *parent)
     : QObject(parent), m_session(session), m_name(name)
