@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 
 class QVBoxLayout;
 
@@ -84,6 +85,8 @@ signals:
 private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void applyStyleSheet();
+    // The title bar button images in a colour, as files the style sheet can name.
+    QString titleButtonImage(const QString &kind, const QColor &colour);
     void applyDockOptions();
     void applyPanelFeatures(TDockPanel *panel) const;
 
@@ -94,4 +97,5 @@ private:
     bool m_closable = true;
     bool m_tabbed = true;
     QPointer<TDockPanel> m_active;
+    QTemporaryDir m_images;
 };

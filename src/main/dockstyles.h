@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -12,7 +13,10 @@ struct TDockingStyle {
     QString name;
     QMainWindow::DockOptions options;
     QTabWidget::TabShape tabShape = QTabWidget::Rounded;
-    QString styleSheet; // applied to the docking site
+    // Applied to the docking site. "%CLOSE%" and "%FLOAT%" stand for the title bar buttons' images,
+    // drawn in the palette colour of titleText.
+    QString styleSheet;
+    QPalette::ColorRole titleText = QPalette::WindowText;
 };
 
 namespace DockingStyles {

@@ -5,6 +5,8 @@
 #include "app/core/errors.h"
 #include "app/core/interaction.h"
 #include "app/core/settings.h"
+#include "app/core/singletons.h"
+#include "app/aboutbox.h"
 #include "app/exceptionhandler.h"
 #include "clientmail.h"
 #include "commandset.h"
@@ -228,6 +230,13 @@ void TMainInterface::createCommands()
     PlannerPrint = own("PlannerPrint", "Print", "Print the day planner", "report");
 
     c.AcHelpContents->setOperation([this] { AcHelpContentsExecute(); });
+    // The about box is made after the login; it is looked up when asked for.
+    c.AcAbout->setOperation([command = c.AcAbout] {
+        if (TAboutBox *box = Singletons::find<TAboutBox>())
+            box->exec();
+        else
+            Interaction::current().inform(TCommand::notAvailableText(command->text()), applicationTitle());
+    });
     c.AcInfoTool->setOperation([this] { AcInfoToolExecute(); });
     LaunchWebBrowser = own("LaunchWebBrowser", "Launch Web Browser", "Open the Brindlemark web site", "web");
     LaunchWebBrowser->setOperation([this] { LaunchWebBrowserExecute(); });
@@ -659,6 +668,10 @@ void TMainInterface::setVisible(bool visible)
 
 void TMainInterface::FormShow()
 {
+    // The data module exists and is connected by now (the window is shown only after a login).
+    if (!m_data)
+        if (TDataAcc *data = Singletons::find<TDataAcc>())
+            bindData(*data);
     Settings settings;
     arrangeToolBars();
     call(m_hooks.applyDockStyle);
