@@ -65,4 +65,7 @@ void TAboutBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), QColor(0x1d, 0x2a, 0x3a));
     brandart::paintBanner(p, QRect(0, 0, width(), 220), QStringLiteral("Legal docketing and time billing"));
+    p.setPen(QPen(QColor(0xc8, 0xa2, 0x4a, 120), 1));
+    p.drawLine(0, 220, width(), 220);
+    brandart::paintEdge(p, rect());
 }

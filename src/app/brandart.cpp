@@ -107,6 +107,13 @@ void paintBanner(QPainter &p, const QRect &rect, const QString &subtitle)
     p.drawText(QRectF(textLeft, titleBox.bottom() + 38 * unit, titleBox.width(), 20 * unit),
                Qt::AlignLeft | Qt::AlignVCenter, subtitle);
 
+    p.restore();
+}
+
+void paintEdge(QPainter &p, const QRect &rect)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);

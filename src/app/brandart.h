@@ -13,6 +13,8 @@ namespace brandart {
 QRegion roundedMask(const QSize &size, int radius = 14);
 // Background, emblem and the program's name, laid out to fit rect.
 void paintBanner(QPainter &painter, const QRect &rect, const QString &subtitle);
+// The fine light edge along a picture window's rounded outline.
+void paintEdge(QPainter &painter, const QRect &rect);
 // Centres a top-level window on the screen it will appear on.
 void centreOnScreen(QWidget &window);
 

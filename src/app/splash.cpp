@@ -28,4 +28,5 @@ void TSplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     brandart::paintBanner(p, rect(), QStringLiteral("Legal docketing and time billing"));
+    brandart::paintEdge(p, rect());
 }
