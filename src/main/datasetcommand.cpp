@@ -49,12 +49,21 @@ void TDatasetCommand::bind(TDatasetLink *dataset)
         disconnect(m_dataset, nullptr, this, nullptr);
     m_dataset = dataset;
     if (dataset)
-        connect(dataset, &TDatasetLink::changed, this, &TDatasetCommand::updateEnabled);
+        connect(dataset, &TDatasetLink::changed, this, &TDatasetCommand::scheduleUpdate);
     updateEnabled();
+}
+
+void TDatasetCommand::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(this, &TDatasetCommand::updateEnabled, Qt::QueuedConnection);
 }
 
 void TDatasetCommand::updateEnabled()
 {
+    m_updatePending = false;
     TDatasetLink *d = m_dataset;
     bool on = false;
     if (d && d->isActive()) {

@@ -26,6 +26,9 @@ public:
 
     // Re-checks the enabled state against the dataset.
     void updateEnabled();
+    // The same once the dataset's current change is complete (checking may read rows ahead, which
+    // must not happen inside the dataset's own notifications).
+    void scheduleUpdate();
     // "Order Rows": the dataset's orderings by name, the one in use checked; choosing one orders
     // the rows by it. Refilled each time it opens.
     QMenu *orderMenu() const { return m_orderMenu; }
@@ -40,4 +43,5 @@ private:
     Operation m_operation;
     QPointer<TDatasetLink> m_dataset;
     QMenu *m_orderMenu = nullptr;
+    bool m_updatePending = false;
 };

@@ -26,16 +26,25 @@ TProfileSelector::TProfileSelector(QComboBox *combo, Dataset *profiles, QObject 
     combo->setModelColumn(1);
 
     connect(combo, &QComboBox::activated, this, &TProfileSelector::choose);
-    connect(profiles, &Dataset::reset, this, &TProfileSelector::reload);
-    connect(profiles, &Dataset::rowsInserted, this, &TProfileSelector::reload);
-    connect(profiles, &Dataset::rowsRemoved, this, &TProfileSelector::reload);
-    connect(profiles, &Dataset::rowChanged, this, &TProfileSelector::reload);
+    connect(profiles, &Dataset::reset, this, &TProfileSelector::scheduleReload);
+    connect(profiles, &Dataset::rowsInserted, this, &TProfileSelector::scheduleReload);
+    connect(profiles, &Dataset::rowsRemoved, this, &TProfileSelector::scheduleReload);
+    connect(profiles, &Dataset::rowChanged, this, &TProfileSelector::scheduleReload);
     connect(profiles, &Dataset::currentRowChanged, this, &TProfileSelector::followCurrent);
     reload();
 }
 
+void TProfileSelector::scheduleReload()
+{
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QMetaObject::invokeMethod(this, &TProfileSelector::reload, Qt::QueuedConnection);
+}
+
 void TProfileSelector::reload()
 {
+    m_reloadPending = false;
     // Reading the rows announces them again; that is not a change to follow.
     if (!m_profiles || !m_combo || m_updating)
         return;

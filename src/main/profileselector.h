@@ -17,6 +17,8 @@ public:
 
     // Reads the profiles into the list again.
     void reload();
+    // The same once the dataset's current change is complete.
+    void scheduleReload();
 
 private:
     void followCurrent();
@@ -26,4 +28,5 @@ private:
     QPointer<Dataset> m_profiles;
     QStandardItemModel *m_model;
     bool m_updating = false;
+    bool m_reloadPending = false;
 };

@@ -232,15 +232,18 @@ private slots:
         Office o;
         TCommandSet &c = o.commands();
         o.dm.Client.first();
+        QCoreApplication::processEvents(); // commands follow the dataset once its change is complete
         QVERIFY(!c.AcClient_First->isEnabled());
         QVERIFY(!c.AcClient_Prior->isEnabled());
         QVERIFY(c.AcClient_Next->isEnabled());
         QVERIFY(c.AcClient_Last->isEnabled());
         QVERIFY(!c.AcClient_Cancel->isEnabled());
         itemAt(*o.window, {"Clients", "Navigate", "Next"})->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.Client.currentRow(), 1);
         QVERIFY(c.AcClient_Prior->isEnabled());
         c.AcClient_Last->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.Client.value("CONTACTLASTNAME").toString(), QString("Smith"));
         QVERIFY(!c.AcClient_Next->isEnabled());
         QVERIFY(!c.AcClient_Last->isEnabled());
@@ -248,7 +251,9 @@ private slots:
 
         // Billing > Invoice > Navigate > Next: the next docket of the current client.
         QVERIFY(o.dm.WorkDocket.locate("INVOICEID", "D-1"));
+        QCoreApplication::processEvents();
         itemAt(*o.window, {"Billing", "Invoice", "Navigate", "Next"})->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.WorkDocket.value("INVOICEID").toString(), QString("D-2"));
         QCOMPARE(o.dm.WorkDocket.value("AUTOCLIENTNO").toString(), QString("SMJA100000"));
         QVERIFY(!c.AcDocket_Next->isEnabled());
@@ -259,11 +264,13 @@ private slots:
         Office o;
         TCommandSet &c = o.commands();
         QVERIFY(o.dm.ClientType.locate("CLIENTTYPE", "Family"));
+        QCoreApplication::processEvents();
         QVERIFY(!c.AcClientTypePost->isEnabled());
         QVERIFY(!c.AcClientTypeCancel->isEnabled());
         QVERIFY(c.AcClientTypeEdit->isEnabled());
         QVERIFY(c.AcClientTypeNew->isEnabled());
         c.AcClientTypeEdit->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.ClientType.state(), Dataset::State::Edit);
         QVERIFY(c.AcClientTypePost->isEnabled());
         QVERIFY(c.AcClientTypeCancel->isEnabled());
@@ -271,6 +278,7 @@ private slots:
         QVERIFY(!c.AcClientTypeDelete->isEnabled());
         o.dm.ClientType.setValue("DISCOUNT", 15);
         c.AcClientTypePost->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.ClientType.state(), Dataset::State::Browse);
         QCOMPARE(o.dm.ClientType.value("DISCOUNT").toInt(), 15);
         QVERIFY(!c.AcClientTypePost->isEnabled());
@@ -280,6 +288,7 @@ private slots:
     {
         Office o;
         QVERIFY(o.dm.ClientType.locate("CLIENTTYPE", "Family"));
+        QCoreApplication::processEvents();
         o.ask().answer(Interaction::Cancel);
         o.commands().AcClientTypeDelete->trigger();
         QCOMPARE(o.ask().texts(), QStringList{"Are you sure you wish to delete this item?"});
@@ -293,6 +302,7 @@ private slots:
     {
         Office o;
         TCommandSet &c = o.commands();
+        QCoreApplication::processEvents();
         c.AcClient_Count->trigger();
         QCOMPARE(o.ask().texts(), QStringList{"Row count: 5"});
 
@@ -318,7 +328,9 @@ private slots:
     {
         Office o;
         TCommandSet &c = o.commands();
+        QCoreApplication::processEvents();
         c.AcClient_Search->trigger();
+        QCoreApplication::processEvents();
         QCOMPARE(o.dm.Client.state(), Dataset::State::Search);
         QVERIFY(!c.AcClient_Next->isEnabled());
         o.dm.Client.setCriterion("CONTACTLASTNAME", "Smith");
@@ -333,6 +345,7 @@ private slots:
     {
         Office o;
         QComboBox *list = o.window->ProfileList;
+        QCoreApplication::processEvents();
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->currentText(), QString("Main"));
         QCOMPARE(list->model()->index(1, 0).data().toString(), QString("2"));
@@ -342,7 +355,7 @@ private slots:
         QVERIFY(o.dm.Client.isEmpty());
         QCOMPARE(list->currentText(), QString("Empty office"));
         QVERIFY(o.dm.OfficeInfo.locate("PROF_NUM", 1));
-        QCOMPARE(list->currentText(), QString("Main"));
+        QTRY_COMPARE(list->currentText(), QString("Main"));
     }
 
     void clientNameFollowsTheCurrentClient()
