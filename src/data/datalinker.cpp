@@ -328,8 +328,8 @@ void TDataAcc::defineBillingDatasets()
 void TDataAcc::definePlannerDatasets()
 {
     ResList.setSql(QStringLiteral("SELECT * FROM RESOURCELIST"));
+    // RESOURCEID is given by the database when a resource is stored.
     ResList.setKeyColumns({"RESOURCEID"});
-    ResList.define("RESOURCEID").required = true;
 
     EventsTable.setSql(QStringLiteral("SELECT * FROM EVENTS"));
     EventsTable.setKeyColumns({"RECORDID"});

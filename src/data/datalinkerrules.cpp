@@ -149,25 +149,30 @@ void TDataAcc::installBillingRules()
     });
 
     // The views, by role.
-    auto summary = [this] { request(QStringLiteral("summary"), [this] { emit summaryRefreshRequested(); }); };
+    // The summary is computed from what the database holds: a row being typed changes nothing
+    // there until it is posted, so edits ask for it only once they are posted or cancelled.
+    auto summaryFor = [this](const Dataset &ds) {
+        if (!ds.isEditing())
+            request(QStringLiteral("summary"), [this] { emit summaryRefreshRequested(); });
+    };
     auto invoiceLabel = [this] {
         request(QStringLiteral("invoiceLabel"), [this] { emit invoiceLabelRefreshRequested(); });
     };
-    Client.on(E::AfterScroll, [this, summary](Dataset &) {
+    Client.on(E::AfterScroll, [this, summaryFor](Dataset &ds) {
         request(QStringLiteral("clientName"), [this] { emit clientNameChanged(currentClientName()); });
         request(QStringLiteral("documentClient"), [this] { emit documentClientChanged(currentClientName()); });
         request(QStringLiteral("clientPanel"), [this] { emit clientPanelRefreshRequested(); });
-        summary();
+        summaryFor(ds);
     });
     Client.on(E::DataChange, [invoiceLabel](Dataset &) { invoiceLabel(); });
-    WorkDocket.on(E::AfterScroll, [summary](Dataset &) { summary(); });
-    WorkDocket.on(E::DataChange, [summary, invoiceLabel](Dataset &) {
-        summary();
+    WorkDocket.on(E::AfterScroll, summaryFor);
+    WorkDocket.on(E::DataChange, [summaryFor, invoiceLabel](Dataset &ds) {
+        summaryFor(ds);
         invoiceLabel();
     });
     for (Dataset *ds : {&WTimeEntry, &DEntries, &OfficeInfo}) {
-        ds->on(E::AfterScroll, [summary](Dataset &) { summary(); });
-        ds->on(E::DataChange, [summary](Dataset &) { summary(); });
+        ds->on(E::AfterScroll, summaryFor);
+        ds->on(E::DataChange, summaryFor);
     }
 
     // Documents: the progress of a post.

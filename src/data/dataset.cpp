@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "app/core/errors.h"
+#include "app/core/interaction.h"
 #include "data/datasetcriteria.h"
 #include "data/datasetformat.h"
 
@@ -1425,6 +1426,15 @@ void Dataset::post()
         return;
     DataSession::Operation op(m_session);
     run(Event::BeforePost);
+    for (int i = 0; i < columnCount(); ++i) {
+        const ColumnInfo &c = m_columns[size_t(i)];
+        if (!c.required || c.notRequired || !value(i).isNull())
+            continue;
+        Interaction::current().message(QString(), QStringLiteral("Field '%1' must have a value").arg(c.name),
+                                       Interaction::Icon::Warning, Interaction::Ok);
+        emit focusRequested(c.name);
+        throw SilentAbort();
+    }
     const QString table = updateTable();
     Bookmark key;
     const bool inserting = m_state == State::Insert;

@@ -185,6 +185,8 @@ public:
     db::BlobId blobId(const QString &column) const;
 
     // ---- editing
+    // Posting checks the columns marked required (after the BeforePost hooks): an empty one shows
+    // "Field '<name>' must have a value", asks for the focus and cancels the post silently.
     void insert();
     void edit();
     void post();
@@ -213,6 +215,8 @@ signals:
     void rowChanged(int row);
     void orderingChanged();
     void criteriaChanged();
+    // A post stopped at this empty column: the edit widget bound to it takes the focus.
+    void focusRequested(const QString &column);
 
 private:
     using Row = QList<QVariant>;

@@ -41,6 +41,7 @@ INSERT INTO CERTIFICATION (PROF_NUM, CERTNAME, CERTDESC) VALUES (2, 'Cert A', 'O
 INSERT INTO RESOURCELIST (RESOURCEID, DESCRIPTION) VALUES (1, 'Alice');
 INSERT INTO RESOURCELIST (RESOURCEID, DESCRIPTION) VALUES (2, 'Bob');
 INSERT INTO RESOURCELIST (RESOURCEID, DESCRIPTION) VALUES (3, 'Carol');
+ALTER SEQUENCE G$_RESOURCEID RESTART WITH 3;
 INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME) VALUES (1, 'Ann', 'Zed');
 INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME) VALUES (1, 'Ben', 'Young');
 INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME) VALUES (2, 'Cid', 'Xu');
@@ -611,6 +612,54 @@ private slots:
         o.tdb.exec("UPDATE CONTACTS SET RESOURCEID = 3 WHERE LASTNAME = 'Xu'");
         o.dm.ContactsTable.refresh();
         QCOMPARE(o.dm.ContactsTable.rowCount(), 2);
+    }
+
+    void contactNamesAreRequired_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no first name") << ""
+                                       << "Vu"
+                                       << "Field 'FIRSTNAME' must have a value";
+        QTest::newRow("no last name") << "Al"
+                                      << ""
+                                      << "Field 'LASTNAME' must have a value";
+    }
+
+    void contactNamesAreRequired()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+        Office o;
+        QSignalSpy focus(&o.dm.ContactsTable, &Dataset::focusRequested);
+        o.dm.ContactsTable.insert();
+        if (!first.isEmpty())
+            o.dm.ContactsTable.setValue("FIRSTNAME", first);
+        if (!last.isEmpty())
+            o.dm.ContactsTable.setValue("LASTNAME", last);
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, o.dm.ContactsTable.post());
+        QCOMPARE(o.ui->texts().last(), message);
+        QCOMPARE(focus.count(), 1);
+        QCOMPARE(o.dm.ContactsTable.state(), Dataset::State::Insert);
+        o.dm.ContactsTable.cancel();
+        QCOMPARE(count(o.tdb, "SELECT COUNT(*) FROM CONTACTS"), qint64(3));
+    }
+
+    void newResourceTakesItsNumberFromTheDatabase()
+    {
+        Office o;
+        QSignalSpy rebuild(&o.dm, &TDataAcc::plannerResourcesRebuildRequested);
+        o.dm.ResList.insert();
+        o.dm.ResList.setValue("DESCRIPTION", "Dana");
+        o.dm.ResList.post();
+        QVERIFY(o.dm.ResList.value("RESOURCEID").toInt() > 0);
+        QCOMPARE(o.dm.ResList.text("DESCRIPTION"), QStringLiteral("Dana"));
+        QCOMPARE(rebuild.count(), 1);
+        // The new resource is current: its (empty) contacts and tasks are shown.
+        QCOMPARE(o.dm.ContactsTable.rowCount(), 0);
+        QCOMPARE(o.dm.TasksTable.rowCount(), 0);
     }
 
     void contactDeleteAsks()

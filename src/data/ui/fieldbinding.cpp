@@ -49,6 +49,13 @@ FieldBinding::FieldBinding(Dataset *dataset, QObject *parent) : QObject(parent),
     connect(dataset, &Dataset::stateChanged, this, &FieldBinding::refresh);
     connect(dataset, &Dataset::reset, this, &FieldBinding::refresh);
     connect(dataset, &Dataset::criteriaChanged, this, &FieldBinding::refresh);
+    connect(dataset, &Dataset::focusRequested, this, [this](const QString &column) {
+        for (const Entry &e : std::as_const(m_entries))
+            if (e.widget && e.column == column.toUpper()) {
+                e.widget->setFocus();
+                break;
+            }
+    });
     connect(dataset, &Dataset::rowChanged, this, [this](int row) {
         if (m_dataset && row == m_dataset->currentRow())
             refresh();
