@@ -44,7 +44,10 @@ QUrl mailtoUrl(const Message &message)
     return url;
 }
 
-int desktopHandOver(const Message &message) { return QDesktopServices::openUrl(mailtoUrl(message)) ? 0 : -1; }
+int desktopHandOver(const Message &message)
+{
+    return QDesktopServices::openUrl(mailtoUrl(message)) ? 0 : -1;
+}
 
 int send(const Source &source, const HandOver &handOver)
 {

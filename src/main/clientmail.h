@@ -20,11 +20,11 @@ struct Message {
 
 // The columns the message is built from: the current client's and the current profile's.
 struct Source {
-    QVariant emailAddress;     // EMAILADDRESS of the client
-    QString contactFirstName;  // CONTACTFIRSTNAME
-    QString contactLastName;   // CONTACTLASTNAME
-    QString profileEmail;      // EMAIL of the profile
-    QString lawyerName;        // LAWYERNAME of the profile
+    QVariant emailAddress;    // EMAILADDRESS of the client
+    QString contactFirstName; // CONTACTFIRSTNAME
+    QString contactLastName;  // CONTACTLASTNAME
+    QString profileEmail;     // EMAIL of the profile
+    QString lawyerName;       // LAWYERNAME of the profile
 };
 
 inline const QString NoAddress = QStringLiteral("No email address defined for current client.");

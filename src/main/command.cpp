@@ -15,7 +15,8 @@ TCommand::TCommand(const QString &name, const QString &caption, const QString &h
 
 QString TCommand::notAvailableText(const QString &caption)
 {
-    return QStringLiteral("\"%1\" is not available in this version yet.").arg(QString(caption).remove(QLatin1Char('&')));
+    return QStringLiteral("\"%1\" is not available in this version yet.")
+        .arg(QString(caption).remove(QLatin1Char('&')));
 }
 
 void TCommand::run()

@@ -42,7 +42,8 @@ TCommandSet::TCommandSet(QObject *parent) : QObject(parent)
     AcTime_Delete = program("AcTime_Delete", "Delete Time Entry", "Delete Time Entry", Time);
     AcDisbursement_New = program("AcDisbursement_New", "New Disbursement", "New Disbursement", Disbursements);
     AcDisbursement_Edit = program("AcDisbursement_Edit", "Edit Disbursement", "Edit Disbursement", Disbursements);
-    AcDisbursement_Delete = program("AcDisbursement_Delete", "Delete Disbursement", "Delete Disbursement", Disbursements);
+    AcDisbursement_Delete =
+        program("AcDisbursement_Delete", "Delete Disbursement", "Delete Disbursement", Disbursements);
     AcTimerShow = program("AcTimerShow", "Timer", "Timer", Tools);
     AcShowRep = program("AcShowRep", "Final Docket", "Final Docket", Reports);
     AcResetFinalQueries = program("AcResetFinalQueries", "Reset Data", "Reset Data", Misc);
@@ -166,29 +167,36 @@ TCommandSet::TCommandSet(QObject *parent) : QObject(parent)
 
     using E = EditCommands::Operation;
     EditUndo = editing("EditUndo", "&Undo", "Undo the last change", QKeySequence(Qt::CTRL | Qt::Key_Z), int(E::Undo));
-    EditCut = editing("EditCut", "Cu&t", "Cut the selection to the clipboard", QKeySequence(Qt::CTRL | Qt::Key_X), int(E::Cut));
-    EditCopy = editing("EditCopy", "&Copy", "Copy the selection to the clipboard", QKeySequence(Qt::CTRL | Qt::Key_C), int(E::Copy));
-    EditPaste = editing("EditPaste", "&Paste", "Insert the clipboard's text", QKeySequence(Qt::CTRL | Qt::Key_V), int(E::Paste));
-    EditSelectAll = editing("EditSelectAll", "Select &All", "Select all of the text", QKeySequence(Qt::CTRL | Qt::Key_A), int(E::SelectAll));
-    EditDelete = editing("EditDelete", "&Delete", "Erase the selection", QKeySequence(Qt::SHIFT | Qt::Key_Delete), int(E::Delete));
+    EditCut = editing("EditCut", "Cu&t", "Cut the selection to the clipboard", QKeySequence(Qt::CTRL | Qt::Key_X),
+                      int(E::Cut));
+    EditCopy = editing("EditCopy", "&Copy", "Copy the selection to the clipboard", QKeySequence(Qt::CTRL | Qt::Key_C),
+                       int(E::Copy));
+    EditPaste = editing("EditPaste", "&Paste", "Insert the clipboard's text", QKeySequence(Qt::CTRL | Qt::Key_V),
+                        int(E::Paste));
+    EditSelectAll = editing("EditSelectAll", "Select &All", "Select all of the text",
+                            QKeySequence(Qt::CTRL | Qt::Key_A), int(E::SelectAll));
+    EditDelete = editing("EditDelete", "&Delete", "Erase the selection", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                         int(E::Delete));
 }
 
-TCommand *TCommandSet::program(const QString &name, const QString &caption, const QString &hint, const QString &category)
+TCommand *TCommandSet::program(const QString &name, const QString &caption, const QString &hint,
+                               const QString &category)
 {
     auto *c = new TCommand(name, caption, hint, category, this);
     m_all << c;
     return c;
 }
 
-TDatasetCommand *TCommandSet::dataset(const QString &name, TDatasetCommand::Operation operation, const QString &category)
+TDatasetCommand *TCommandSet::dataset(const QString &name, TDatasetCommand::Operation operation,
+                                      const QString &category)
 {
     auto *c = new TDatasetCommand(name, operation, category, this);
     m_all << c;
     return c;
 }
 
-TCommand *TCommandSet::editing(const QString &name, const QString &caption, const QString &hint, const QKeySequence &keys,
-                               int operation)
+TCommand *TCommandSet::editing(const QString &name, const QString &caption, const QString &hint,
+                               const QKeySequence &keys, int operation)
 {
     TCommand *c = program(name, caption, hint, Edit);
     c->setShortcut(keys);
@@ -224,26 +232,27 @@ void TCommandSet::bindFamily(const QList<TDatasetCommand *> &family, TDatasetLin
 
 QList<TDatasetCommand *> TCommandSet::clientFamily() const
 {
-    return {AcClient_First, AcClient_Prior, AcClient_Next, AcClient_Last, AcClient_Refresh,
+    return {AcClient_First,  AcClient_Prior, AcClient_Next,  AcClient_Last,  AcClient_Refresh,
             AcClient_Search, AcClient_Order, AcClient_Count, AcClient_Cancel};
 }
 
 QList<TDatasetCommand *> TCommandSet::docketFamily() const
 {
-    return {AcDocket_First, AcDocket_Prior, AcDocket_Next, AcDocket_Last, AcDocket_Refresh,
+    return {AcDocket_First,  AcDocket_Prior, AcDocket_Next,  AcDocket_Last, AcDocket_Refresh,
             AcDocket_Search, AcDocket_Order, AcDocket_Count, AcDocket_Post, AcDocket_Cancel};
 }
 
 QList<TDatasetCommand *> TCommandSet::timeFamily() const
 {
-    return {AcTime_First, AcTime_Prior, AcTime_Next, AcTime_Last, AcTime_Refresh,
+    return {AcTime_First,  AcTime_Prior, AcTime_Next,  AcTime_Last, AcTime_Refresh,
             AcTime_Search, AcTime_Order, AcTime_Count, AcTime_Post, AcTime_Cancel};
 }
 
 QList<TDatasetCommand *> TCommandSet::disbursementFamily() const
 {
-    return {AcDisbursement_First, DisbursementPrior, AcDisbursement_Next, AcDisbursement_Last, AcDisbursement_Refresh,
-            AcDisbursement_Search, AcDisbursement_Order, AcDisbursement_Count, AcDisbursement_Post, AcDisbursement_Cancel};
+    return {AcDisbursement_First,   DisbursementPrior,     AcDisbursement_Next,  AcDisbursement_Last,
+            AcDisbursement_Refresh, AcDisbursement_Search, AcDisbursement_Order, AcDisbursement_Count,
+            AcDisbursement_Post,    AcDisbursement_Cancel};
 }
 
 QList<TDatasetCommand *> TCommandSet::categoryFamily() const
@@ -258,7 +267,8 @@ QList<TDatasetCommand *> TCommandSet::dForCatsFamily() const
 
 QList<TDatasetCommand *> TCommandSet::clientTypeFamily() const
 {
-    return {AcClientTypeNew, AcClientTypeEdit, AcClientTypePost, AcClientTypeCancel, AcClientTypeDelete, AcClientTypeRefresh};
+    return {AcClientTypeNew,    AcClientTypeEdit,   AcClientTypePost,
+            AcClientTypeCancel, AcClientTypeDelete, AcClientTypeRefresh};
 }
 
 QList<TDatasetCommand *> TCommandSet::workTypeFamily() const
@@ -278,6 +288,6 @@ QList<TDatasetCommand *> TCommandSet::officeFamily() const
 
 QList<TDatasetCommand *> TCommandSet::certificationFamily() const
 {
-    return {Ac_NewCertification, Ac_EditCertification, Ac_PostCertification,
+    return {Ac_NewCertification,   Ac_EditCertification,   Ac_PostCertification,
             Ac_CacelCertification, Ac_DeleteCertification, Ac_RefreshCertification};
 }

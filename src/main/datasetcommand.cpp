@@ -19,29 +19,48 @@ TDatasetCommand::TDatasetCommand(const QString &name, Operation operation, const
     updateEnabled();
 }
 
-TDatasetCommand::~TDatasetCommand() { delete m_orderMenu; }
+TDatasetCommand::~TDatasetCommand()
+{
+    delete m_orderMenu;
+}
 
 QString TDatasetCommand::captionOf(Operation operation)
 {
     switch (operation) {
-    case Operation::First: return QStringLiteral("First");
-    case Operation::Prior: return QStringLiteral("Prior");
-    case Operation::Next: return QStringLiteral("Next");
-    case Operation::Last: return QStringLiteral("Last");
-    case Operation::Insert: return QStringLiteral("New");
-    case Operation::Edit: return QStringLiteral("Edit");
-    case Operation::Post: return QStringLiteral("Save");
-    case Operation::Cancel: return QStringLiteral("Cancel");
-    case Operation::Delete: return QStringLiteral("Delete");
-    case Operation::Refresh: return QStringLiteral("Refresh");
-    case Operation::Search: return QStringLiteral("Search Rows");
-    case Operation::Order: return QStringLiteral("Order Rows");
-    case Operation::Count: return QStringLiteral("Count Rows");
+    case Operation::First:
+        return QStringLiteral("First");
+    case Operation::Prior:
+        return QStringLiteral("Prior");
+    case Operation::Next:
+        return QStringLiteral("Next");
+    case Operation::Last:
+        return QStringLiteral("Last");
+    case Operation::Insert:
+        return QStringLiteral("New");
+    case Operation::Edit:
+        return QStringLiteral("Edit");
+    case Operation::Post:
+        return QStringLiteral("Save");
+    case Operation::Cancel:
+        return QStringLiteral("Cancel");
+    case Operation::Delete:
+        return QStringLiteral("Delete");
+    case Operation::Refresh:
+        return QStringLiteral("Refresh");
+    case Operation::Search:
+        return QStringLiteral("Search Rows");
+    case Operation::Order:
+        return QStringLiteral("Order Rows");
+    case Operation::Count:
+        return QStringLiteral("Count Rows");
     }
     return {};
 }
 
-QString TDatasetCommand::countText(qint64 rows) { return QStringLiteral("Row count: %1").arg(rows); }
+QString TDatasetCommand::countText(qint64 rows)
+{
+    return QStringLiteral("Row count: %1").arg(rows);
+}
 
 void TDatasetCommand::bind(TDatasetLink *dataset)
 {
@@ -70,18 +89,36 @@ void TDatasetCommand::updateEnabled()
         const bool browsing = !d->isEditing() && !d->isSearching();
         switch (m_operation) {
         case Operation::First:
-        case Operation::Prior: on = browsing && !d->isFirstRow(); break;
+        case Operation::Prior:
+            on = browsing && !d->isFirstRow();
+            break;
         case Operation::Next:
-        case Operation::Last: on = browsing && !d->isLastRow(); break;
-        case Operation::Insert: on = browsing && d->canInsert(); break;
+        case Operation::Last:
+            on = browsing && !d->isLastRow();
+            break;
+        case Operation::Insert:
+            on = browsing && d->canInsert();
+            break;
         case Operation::Edit:
-        case Operation::Delete: on = browsing && d->hasCurrentRow() && d->canModify(); break;
+        case Operation::Delete:
+            on = browsing && d->hasCurrentRow() && d->canModify();
+            break;
         case Operation::Post:
-        case Operation::Cancel: on = d->isEditing(); break;
-        case Operation::Refresh: on = browsing; break;
-        case Operation::Search: on = !d->isEditing(); break;
-        case Operation::Order: on = browsing && !d->orderingNames().isEmpty(); break;
-        case Operation::Count: on = browsing; break;
+        case Operation::Cancel:
+            on = d->isEditing();
+            break;
+        case Operation::Refresh:
+            on = browsing;
+            break;
+        case Operation::Search:
+            on = !d->isEditing();
+            break;
+        case Operation::Order:
+            on = browsing && !d->orderingNames().isEmpty();
+            break;
+        case Operation::Count:
+            on = browsing;
+            break;
         }
     }
     setEnabled(on);
@@ -112,16 +149,36 @@ void TDatasetCommand::perform()
     if (!d || !isEnabled())
         return;
     switch (m_operation) {
-    case Operation::First: d->first(); break;
-    case Operation::Prior: d->prior(); break;
-    case Operation::Next: d->next(); break;
-    case Operation::Last: d->last(); break;
-    case Operation::Insert: d->insert(); break;
-    case Operation::Edit: d->edit(); break;
-    case Operation::Post: d->post(); break;
-    case Operation::Cancel: d->cancel(); break;
-    case Operation::Delete: d->deleteRow(); break;
-    case Operation::Refresh: d->refresh(); break;
+    case Operation::First:
+        d->first();
+        break;
+    case Operation::Prior:
+        d->prior();
+        break;
+    case Operation::Next:
+        d->next();
+        break;
+    case Operation::Last:
+        d->last();
+        break;
+    case Operation::Insert:
+        d->insert();
+        break;
+    case Operation::Edit:
+        d->edit();
+        break;
+    case Operation::Post:
+        d->post();
+        break;
+    case Operation::Cancel:
+        d->cancel();
+        break;
+    case Operation::Delete:
+        d->deleteRow();
+        break;
+    case Operation::Refresh:
+        d->refresh();
+        break;
     case Operation::Search:
         // A second press runs the search typed in search mode.
         if (d->isSearching())

@@ -14,7 +14,21 @@ class QMenu;
 class TDatasetCommand : public TCommand {
     Q_OBJECT
 public:
-    enum class Operation { First, Prior, Next, Last, Insert, Edit, Post, Cancel, Delete, Refresh, Search, Order, Count };
+    enum class Operation {
+        First,
+        Prior,
+        Next,
+        Last,
+        Insert,
+        Edit,
+        Post,
+        Cancel,
+        Delete,
+        Refresh,
+        Search,
+        Order,
+        Count
+    };
     Q_ENUM(Operation)
 
     TDatasetCommand(const QString &name, Operation operation, const QString &category, QObject *parent = nullptr);

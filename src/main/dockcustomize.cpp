@@ -84,7 +84,10 @@ TDockCustomizeDialog::TDockCustomizeDialog(TDockSite &site, QWidget *parent)
     syncFromSite();
 }
 
-void TDockCustomizeDialog::addPage(QWidget *page, const QString &title) { m_pages->addTab(page, title); }
+void TDockCustomizeDialog::addPage(QWidget *page, const QString &title)
+{
+    m_pages->addTab(page, title);
+}
 
 void TDockCustomizeDialog::selectPage(const QString &pageTitle)
 {

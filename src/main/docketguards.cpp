@@ -23,7 +23,8 @@ void refuseClosed(const Selection &s)
 {
     if (!s.docketClosed)
         return;
-    Interaction::current().message(applicationTitle(), Closed, Interaction::Icon::Question, Interaction::Ok, Interaction::Ok);
+    Interaction::current().message(applicationTitle(), Closed, Interaction::Icon::Question, Interaction::Ok,
+                                   Interaction::Ok);
     throw SilentAbort();
 }
 
@@ -71,6 +72,9 @@ void disbursementEdit(const Selection &s)
     refuseClosed(s);
 }
 
-void entryDelete(const Selection &s) { refuseClosed(s); }
+void entryDelete(const Selection &s)
+{
+    refuseClosed(s);
+}
 
 } // namespace DocketGuards

@@ -21,8 +21,10 @@ inline const QString NoClient = QStringLiteral("Please create a client to attach
 inline const QString NoDocketToEdit = QStringLiteral("No docket exists to edit.");
 inline const QString NoDocketForNewTime = QStringLiteral("Create a docket before attempting to add a time entry");
 inline const QString NoDocketForEditTime = QStringLiteral("Create a docket before attempting to edit a time entry");
-inline const QString NoDocketForNewDisbursement = QStringLiteral("Create a docket before attempting to add a disbursement entry");
-inline const QString NoDocketForEditDisbursement = QStringLiteral("Create a docket before attempting to edit a disbursement entry");
+inline const QString NoDocketForNewDisbursement =
+    QStringLiteral("Create a docket before attempting to add a disbursement entry");
+inline const QString NoDocketForEditDisbursement =
+    QStringLiteral("Create a docket before attempting to edit a disbursement entry");
 inline const QString Closed = QStringLiteral("Please note, docket Cannot be modified while in a closed state.");
 
 // Each throws AppError with the refusal's text, or shows the closed-docket message (question icon,

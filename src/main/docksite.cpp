@@ -132,7 +132,8 @@ void TDockSite::loadFromFile(const QString &path)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
     probe.close();
 
     const TIniFile ini = TIniFile::load(path);
@@ -227,16 +228,19 @@ void TDockSite::applyStyleSheet()
 
 QString TDockSite::titleButtonImage(const QString &kind, const QColor &colour)
 {
-    const QString path = m_images.filePath(kind + QLatin1Char('-') + colour.name(QColor::HexRgb).mid(1) + QStringLiteral(".svg"));
+    const QString path =
+        m_images.filePath(kind + QLatin1Char('-') + colour.name(QColor::HexRgb).mid(1) + QStringLiteral(".svg"));
     if (!QFile::exists(path)) {
-        const QString shape = kind == QStringLiteral("close")
-                                  ? QStringLiteral("<path d=\"M3 3l6 6M9 3L3 9\" stroke-width=\"1.6\" stroke-linecap=\"round\"/>")
-                                  : QStringLiteral("<rect x=\"1.5\" y=\"3.5\" width=\"7\" height=\"7\" rx=\"1\"/>"
-                                                   "<path d=\"M4 3.5V1.5h6.5V8H8.5\"/>");
+        const QString shape =
+            kind == QStringLiteral("close")
+                ? QStringLiteral("<path d=\"M3 3l6 6M9 3L3 9\" stroke-width=\"1.6\" stroke-linecap=\"round\"/>")
+                : QStringLiteral("<rect x=\"1.5\" y=\"3.5\" width=\"7\" height=\"7\" rx=\"1\"/>"
+                                 "<path d=\"M4 3.5V1.5h6.5V8H8.5\"/>");
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"12\" viewBox=\"0 0 12 12\" "
-                                      "fill=\"none\" stroke=\"%1\" stroke-width=\"1.3\" stroke-linejoin=\"round\">%2</svg>")
+            file.write(QStringLiteral(
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"12\" viewBox=\"0 0 12 12\" "
+                           "fill=\"none\" stroke=\"%1\" stroke-width=\"1.3\" stroke-linejoin=\"round\">%2</svg>")
                            .arg(colour.name(QColor::HexRgb), shape)
                            .toUtf8());
     }

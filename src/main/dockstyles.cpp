@@ -85,13 +85,16 @@ namespace DockingStyles {
 const QList<TDockingStyle> &all()
 {
     static const QList<TDockingStyle> styles{
-        {QStringLiteral("Default"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded, QString::fromUtf8(kDefaultSheet)},
+        {QStringLiteral("Default"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded,
+         QString::fromUtf8(kDefaultSheet)},
         {QStringLiteral("Standard"), kBaseOptions, QTabWidget::Triangular, QString::fromUtf8(kStandardSheet)},
-        {QStringLiteral("Enhanced"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded, QString::fromUtf8(kEnhancedSheet),
-         QPalette::HighlightedText},
+        {QStringLiteral("Enhanced"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded,
+         QString::fromUtf8(kEnhancedSheet), QPalette::HighlightedText},
         {QStringLiteral("Flat"), kBaseOptions, QTabWidget::Rounded, QString::fromUtf8(kFlatSheet)},
-        {QStringLiteral("Themed"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded, QString::fromUtf8(kThemedSheet)},
-        {QStringLiteral("Office XP"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded, QString::fromUtf8(kOfficeXpSheet)},
+        {QStringLiteral("Themed"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded,
+         QString::fromUtf8(kThemedSheet)},
+        {QStringLiteral("Office XP"), kBaseOptions | QMainWindow::AnimatedDocks, QTabWidget::Rounded,
+         QString::fromUtf8(kOfficeXpSheet)},
     };
     return styles;
 }

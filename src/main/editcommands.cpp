@@ -24,11 +24,21 @@ QLineEdit *lineEditOf(QWidget *widget)
 template <typename Edit> void applyTo(Edit *edit, Operation operation)
 {
     switch (operation) {
-    case Operation::Undo: edit->undo(); break;
-    case Operation::Cut: edit->cut(); break;
-    case Operation::Copy: edit->copy(); break;
-    case Operation::Paste: edit->paste(); break;
-    case Operation::SelectAll: edit->selectAll(); break;
+    case Operation::Undo:
+        edit->undo();
+        break;
+    case Operation::Cut:
+        edit->cut();
+        break;
+    case Operation::Copy:
+        edit->copy();
+        break;
+    case Operation::Paste:
+        edit->paste();
+        break;
+    case Operation::SelectAll:
+        edit->selectAll();
+        break;
     case Operation::Delete:
         if (!edit->isReadOnly())
             edit->textCursor().removeSelectedText();
@@ -48,11 +58,21 @@ void apply(Operation operation, QWidget *widget)
 {
     if (QLineEdit *line = lineEditOf(widget)) {
         switch (operation) {
-        case Operation::Undo: line->undo(); break;
-        case Operation::Cut: line->cut(); break;
-        case Operation::Copy: line->copy(); break;
-        case Operation::Paste: line->paste(); break;
-        case Operation::SelectAll: line->selectAll(); break;
+        case Operation::Undo:
+            line->undo();
+            break;
+        case Operation::Cut:
+            line->cut();
+            break;
+        case Operation::Copy:
+            line->copy();
+            break;
+        case Operation::Paste:
+            line->paste();
+            break;
+        case Operation::SelectAll:
+            line->selectAll();
+            break;
         case Operation::Delete:
             if (!line->isReadOnly() && line->hasSelectedText())
                 line->del();

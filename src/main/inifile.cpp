@@ -14,7 +14,8 @@ TIniFile TIniFile::load(const QString &path)
     if (!file.exists())
         return ini;
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 
     Section *current = nullptr;
     const QString text = QString::fromUtf8(file.readAll());
@@ -44,7 +45,8 @@ void TIniFile::save(const QString &path) const
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     QByteArray out;
     bool first = true;
     for (const Section &s : m_sections) {
@@ -57,7 +59,8 @@ void TIniFile::save(const QString &path) const
     }
     file.write(out);
     if (!file.commit())
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 const TIniFile::Section *TIniFile::find(const QString &section) const
@@ -73,7 +76,10 @@ TIniFile::Section *TIniFile::find(const QString &section)
     return const_cast<Section *>(std::as_const(*this).find(section));
 }
 
-bool TIniFile::hasSection(const QString &section) const { return find(section) != nullptr; }
+bool TIniFile::hasSection(const QString &section) const
+{
+    return find(section) != nullptr;
+}
 
 bool TIniFile::hasKey(const QString &section, const QString &key) const
 {

@@ -14,15 +14,15 @@ namespace {
 bool askYesNo(const QString &text)
 {
     return Interaction::current().message(applicationTitle(), text, Interaction::Icon::Question,
-                                          Interaction::Yes | Interaction::No, Interaction::Yes)
-           == Interaction::Yes;
+                                          Interaction::Yes | Interaction::No, Interaction::Yes) == Interaction::Yes;
 }
 
 } // namespace
 
 TfrmLayouts::TfrmLayouts(TLayoutManager &manager, QWidget *parent)
     : QWidget(parent), m_manager(manager), m_list(new QListWidget(this)),
-      m_save(new QPushButton(QStringLiteral("&Save"), this)), m_delete(new QPushButton(QStringLiteral("&Delete"), this)),
+      m_save(new QPushButton(QStringLiteral("&Save"), this)),
+      m_delete(new QPushButton(QStringLiteral("&Delete"), this)),
       m_apply(new QPushButton(QStringLiteral("&Apply"), this)), m_new(new QPushButton(QStringLiteral("&New..."), this)),
       m_rename(new QPushButton(QStringLiteral("&Rename"), this))
 {
@@ -68,7 +68,10 @@ TfrmLayouts::TfrmLayouts(TLayoutManager &manager, QWidget *parent)
     updateButtons();
 }
 
-TfrmLayouts::~TfrmLayouts() { m_manager.RemoveLink(&m_link); }
+TfrmLayouts::~TfrmLayouts()
+{
+    m_manager.RemoveLink(&m_link);
+}
 
 int TfrmLayouts::selectedLayout() const
 {
@@ -96,7 +99,10 @@ void TfrmLayouts::refill()
     }
 }
 
-void TfrmLayouts::selectCurrent() { selectLayout(m_manager.Current()); }
+void TfrmLayouts::selectCurrent()
+{
+    selectLayout(m_manager.Current());
+}
 
 void TfrmLayouts::updateButtons()
 {

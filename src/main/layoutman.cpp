@@ -14,7 +14,10 @@ const QString kName = QStringLiteral("LayoutName");
 const QString kFile = QStringLiteral("LayoutFile");
 const QString kCurrent = QStringLiteral("Current");
 
-QString alreadyExists(const QString &name) { return QStringLiteral("Layout \"%1\" already exists").arg(name); }
+QString alreadyExists(const QString &name)
+{
+    return QStringLiteral("Layout \"%1\" already exists").arg(name);
+}
 
 } // namespace
 
@@ -23,10 +26,22 @@ TLayoutManager::TLayoutManager(TDockArrangement &docking, const QString &program
 {
 }
 
-QString TLayoutManager::listFilePath() const { return m_programDir + QStringLiteral("ini/dockstruct.ini"); }
-QString TLayoutManager::layoutFilePath(int index) const { return m_programDir + QStringLiteral("ini/") + FileName(index); }
-QString TLayoutManager::noLayoutFilePath() const { return m_programDir + QStringLiteral("ini/1.docking"); }
-QString TLayoutManager::defaultDocksPath() const { return m_appDir + QStringLiteral("ini/default.docking"); }
+QString TLayoutManager::listFilePath() const
+{
+    return m_programDir + QStringLiteral("ini/dockstruct.ini");
+}
+QString TLayoutManager::layoutFilePath(int index) const
+{
+    return m_programDir + QStringLiteral("ini/") + FileName(index);
+}
+QString TLayoutManager::noLayoutFilePath() const
+{
+    return m_programDir + QStringLiteral("ini/1.docking");
+}
+QString TLayoutManager::defaultDocksPath() const
+{
+    return m_appDir + QStringLiteral("ini/default.docking");
+}
 
 void TLayoutManager::LoadLayouts(bool apply)
 {
@@ -108,7 +123,10 @@ void TLayoutManager::SaveLayout(int index)
         m_docking.saveToFile(layoutFilePath(index));
 }
 
-void TLayoutManager::SaveCurrent() { SaveLayout(m_current); }
+void TLayoutManager::SaveCurrent()
+{
+    SaveLayout(m_current);
+}
 
 void TLayoutManager::SetCurrent(int index, bool load)
 {
@@ -152,7 +170,10 @@ void TLayoutManager::RenameLayout(int index, const QString &name)
     notifyCurrentChanged();
 }
 
-void TLayoutManager::LoadDefaultDocks() { m_docking.loadFromFile(defaultDocksPath()); }
+void TLayoutManager::LoadDefaultDocks()
+{
+    m_docking.loadFromFile(defaultDocksPath());
+}
 
 QString TLayoutManager::CurrentName() const
 {
@@ -181,7 +202,10 @@ void TLayoutManager::AddLink(TLayoutManagerLink *link)
         m_links << link;
 }
 
-void TLayoutManager::RemoveLink(TLayoutManagerLink *link) { m_links.removeAll(link); }
+void TLayoutManager::RemoveLink(TLayoutManagerLink *link)
+{
+    m_links.removeAll(link);
+}
 
 void TLayoutManager::notifyCurrentChanged()
 {

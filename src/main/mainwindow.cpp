@@ -1,19 +1,19 @@
 #include "mainwindow.h"
 
+#include "app/aboutbox.h"
 #include "app/core/applife.h"
 #include "app/core/apppath.h"
 #include "app/core/errors.h"
 #include "app/core/interaction.h"
 #include "app/core/settings.h"
 #include "app/core/singletons.h"
-#include "app/aboutbox.h"
 #include "app/exceptionhandler.h"
 #include "clientmail.h"
 #include "commandset.h"
 #include "data/datalinker.h"
 #include "datasetadapter.h"
-#include "docketguards.h"
 #include "dockcustomize.h"
+#include "docketguards.h"
 #include "docksite.h"
 #include "dockstyles.h"
 #include "layoutframe.h"
@@ -45,7 +45,10 @@
 #include <QUrl>
 
 // The program's resources live in a static library: they are pulled in by name.
-static void initResources() { Q_INIT_RESOURCE(brindlemark); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(brindlemark);
+}
 
 namespace {
 
@@ -75,7 +78,10 @@ template <typename Fn> void withWaitCursor(Fn &&fn)
     fn();
 }
 
-QIcon icon(const char *name) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))); }
+QIcon icon(const char *name)
+{
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
 
 QString &programFolderOverride()
 {
@@ -94,18 +100,28 @@ struct PanelDef {
 
 // Caption, identity key, image and first-start visibility of each panel.
 const PanelDef kPanels[] = {
-    {&TMainInterface::aqClientMain, "aqClientMain", "{BF4119B4-EABC-448C-82A6-C0DFB3A7AAEC}", "Client Information", "client", true},
-    {&TMainInterface::aqClientList, "aqClientList", "{8AC8A6E7-4CDB-4730-9395-491BA1860A5F}", "Client List", "clientlist", true},
-    {&TMainInterface::aqSimpleSearch, "aqSimpleSearch", "{4F63CF82-BDA2-40F1-A3E8-73C3EB92BB2C}", "Simple Search", "search", false},
-    {&TMainInterface::aqAdvancedSearch, "aqAdvancedSearch", "{0F3FB25D-96B4-45AE-8C90-F4FB6B90B761}", "Advanced Search", "advsearch", false},
-    {&TMainInterface::aqIncrementalSearch, "aqIncrementalSearch", "{BEEF33EF-66C9-40A6-B9B2-A01ACC0D6FE5}", "Incremental Search", "incsearch", false},
-    {&TMainInterface::aqConflictChecker, "aqConflictChecker", "{118C14A0-866E-4F48-9F98-5A89BBC71909}", "ConflictChecker", "conflict", false},
+    {&TMainInterface::aqClientMain, "aqClientMain", "{BF4119B4-EABC-448C-82A6-C0DFB3A7AAEC}", "Client Information",
+     "client", true},
+    {&TMainInterface::aqClientList, "aqClientList", "{8AC8A6E7-4CDB-4730-9395-491BA1860A5F}", "Client List",
+     "clientlist", true},
+    {&TMainInterface::aqSimpleSearch, "aqSimpleSearch", "{4F63CF82-BDA2-40F1-A3E8-73C3EB92BB2C}", "Simple Search",
+     "search", false},
+    {&TMainInterface::aqAdvancedSearch, "aqAdvancedSearch", "{0F3FB25D-96B4-45AE-8C90-F4FB6B90B761}", "Advanced Search",
+     "advsearch", false},
+    {&TMainInterface::aqIncrementalSearch, "aqIncrementalSearch", "{BEEF33EF-66C9-40A6-B9B2-A01ACC0D6FE5}",
+     "Incremental Search", "incsearch", false},
+    {&TMainInterface::aqConflictChecker, "aqConflictChecker", "{118C14A0-866E-4F48-9F98-5A89BBC71909}",
+     "ConflictChecker", "conflict", false},
     {&TMainInterface::aqInvoice, "aqInvoice", "{64C4865B-914D-475D-B630-0C1599EE8A41}", "Invoice", "invoice", false},
     {&TMainInterface::aqSummary, "aqSummary", "{356BA7C6-F223-425D-A581-678923EBC48A}", "Summary", "summary", false},
-    {&TMainInterface::aqQuickTimer, "aqQuickTimer", "{2FACF243-6C9C-4A8E-8C86-7FB4810EBBE8}", "QuickTimer", "timer", false},
-    {&TMainInterface::aqDocumentManager, "aqDocumentManager", "{A1A812E7-6B1C-46BA-A23C-41E72D4B0403}", "Document Manager", "documents", false},
-    {&TMainInterface::aqDayPlanner, "aqDayPlanner", "{721B9DA9-E4D1-43B4-87F5-CB9AC151AE87}", "Day Planner", "planner", false},
-    {&TMainInterface::aqContacts, "aqContacts", "{73CF76CA-E351-41AD-ACF4-7C32D630DEDD}", "Contacts", "contacts", false},
+    {&TMainInterface::aqQuickTimer, "aqQuickTimer", "{2FACF243-6C9C-4A8E-8C86-7FB4810EBBE8}", "QuickTimer", "timer",
+     false},
+    {&TMainInterface::aqDocumentManager, "aqDocumentManager", "{A1A812E7-6B1C-46BA-A23C-41E72D4B0403}",
+     "Document Manager", "documents", false},
+    {&TMainInterface::aqDayPlanner, "aqDayPlanner", "{721B9DA9-E4D1-43B4-87F5-CB9AC151AE87}", "Day Planner", "planner",
+     false},
+    {&TMainInterface::aqContacts, "aqContacts", "{73CF76CA-E351-41AD-ACF4-7C32D630DEDD}", "Contacts", "contacts",
+     false},
     {&TMainInterface::aqToDoList, "aqToDoList", "{17261ED0-1B2D-437B-8E63-BD30EC82DBFA}", "ToDoList", "todo", false},
 };
 
@@ -161,17 +177,27 @@ TMainInterface::~TMainInterface()
     m_customize = nullptr;
 }
 
-QString TMainInterface::GetAppPath() const { return ::GetAppPath(); }
+QString TMainInterface::GetAppPath() const
+{
+    return ::GetAppPath();
+}
 
 QString TMainInterface::programFolder()
 {
-    const QString folder = programFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : programFolderOverride();
+    const QString folder =
+        programFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : programFolderOverride();
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-void TMainInterface::setProgramFolder(const QString &folder) { programFolderOverride() = folder; }
+void TMainInterface::setProgramFolder(const QString &folder)
+{
+    programFolderOverride() = folder;
+}
 
-QString TMainInterface::makerWebAddress() { return QStringLiteral("https://brindlemark.example"); }
+QString TMainInterface::makerWebAddress()
+{
+    return QStringLiteral("https://brindlemark.example");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Building the window
@@ -180,7 +206,8 @@ void TMainInterface::createCommands()
 {
     TCommandSet &c = *m_commands;
     auto own = [this](const char *name, const char *caption, const char *hint, const char *image = nullptr) {
-        auto *command = new TCommand(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint), QString(), this);
+        auto *command =
+            new TCommand(QLatin1String(name), QString::fromUtf8(caption), QString::fromUtf8(hint), QString(), this);
         if (image)
             command->setIcon(icon(image));
         return command;
@@ -270,19 +297,44 @@ void TMainInterface::createCommands()
 
     // Images of the program commands.
     const QList<QPair<TCommand *, const char *>> images{
-        {c.AcClient_New, "new"},        {c.AcClient_Edit, "edit"},        {c.AcClient_Delete, "delete"},
-        {c.AcClient_Summary, "summary"}, {c.AcClient_Reset, "cancel"},    {c.AcEmailClient, "mail"},
-        {c.AcDocket_New, "new"},        {c.AcDocket_Edit, "edit"},        {c.AcDocket_Delete, "delete"},
-        {c.AcDocket_Close, "invoice"},  {c.AcTime_New, "new"},            {c.AcTime_Edit, "edit"},
-        {c.AcTime_Delete, "delete"},    {c.AcDisbursement_New, "new"},    {c.AcDisbursement_Edit, "edit"},
-        {c.AcDisbursement_Delete, "delete"}, {c.AcTimerShow, "timer"},    {c.AcShowRep, "report"},
-        {c.AcTimeReport, "report"},     {c.AcDReport, "report"},          {c.AcConflictReport, "report"},
-        {c.AcUserReport, "report"},     {c.AcViewREZ, "report"},          {c.AcREZ_Report, "report"},
-        {c.AcREZ_North, "report"},      {c.AcResetFinalQueries, "refresh"}, {c.Ac_Tools_DocketView, "invoice"},
-        {c.Ac_DocManager, "documents"}, {c.AcConfig, "config"},           {c.AcAdmin, "admin"},
-        {c.AcSetupWizard, "wizard"},    {c.AcTimeWizard, "wizard"},       {c.AcDisbursementWizard, "wizard"},
-        {c.AcDocketWizard, "wizard"},   {c.AcProfileWizard, "wizard"},    {c.AcInfoTool, "info"},
-        {c.AcHelpContents, "help"},     {c.AcAbout, "about"},
+        {c.AcClient_New, "new"},
+        {c.AcClient_Edit, "edit"},
+        {c.AcClient_Delete, "delete"},
+        {c.AcClient_Summary, "summary"},
+        {c.AcClient_Reset, "cancel"},
+        {c.AcEmailClient, "mail"},
+        {c.AcDocket_New, "new"},
+        {c.AcDocket_Edit, "edit"},
+        {c.AcDocket_Delete, "delete"},
+        {c.AcDocket_Close, "invoice"},
+        {c.AcTime_New, "new"},
+        {c.AcTime_Edit, "edit"},
+        {c.AcTime_Delete, "delete"},
+        {c.AcDisbursement_New, "new"},
+        {c.AcDisbursement_Edit, "edit"},
+        {c.AcDisbursement_Delete, "delete"},
+        {c.AcTimerShow, "timer"},
+        {c.AcShowRep, "report"},
+        {c.AcTimeReport, "report"},
+        {c.AcDReport, "report"},
+        {c.AcConflictReport, "report"},
+        {c.AcUserReport, "report"},
+        {c.AcViewREZ, "report"},
+        {c.AcREZ_Report, "report"},
+        {c.AcREZ_North, "report"},
+        {c.AcResetFinalQueries, "refresh"},
+        {c.Ac_Tools_DocketView, "invoice"},
+        {c.Ac_DocManager, "documents"},
+        {c.AcConfig, "config"},
+        {c.AcAdmin, "admin"},
+        {c.AcSetupWizard, "wizard"},
+        {c.AcTimeWizard, "wizard"},
+        {c.AcDisbursementWizard, "wizard"},
+        {c.AcDocketWizard, "wizard"},
+        {c.AcProfileWizard, "wizard"},
+        {c.AcInfoTool, "info"},
+        {c.AcHelpContents, "help"},
+        {c.AcAbout, "about"},
     };
     for (const auto &[command, image] : images)
         command->setIcon(icon(image));
@@ -642,7 +694,8 @@ void TMainInterface::setDockStyleIndex(int index)
 void TMainInterface::refillLayoutList()
 {
     QList<QPair<QString, int>> names = m_layouts->Names();
-    std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
+    std::sort(names.begin(), names.end(),
+              [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
     LayoutList->clear();
     for (const auto &[name, index] : names)
         LayoutList->addItem(name, index);
@@ -650,7 +703,10 @@ void TMainInterface::refillLayoutList()
     selectCurrentLayout();
 }
 
-void TMainInterface::selectCurrentLayout() { LayoutList->setCurrentIndex(LayoutList->findText(m_layouts->CurrentName())); }
+void TMainInterface::selectCurrentLayout()
+{
+    LayoutList->setCurrentIndex(LayoutList->findText(m_layouts->CurrentName()));
+}
 
 void TMainInterface::setVisible(bool visible)
 {
@@ -721,7 +777,10 @@ void TMainInterface::applySkin(bool on)
     }
 }
 
-void TMainInterface::saveSkin() { m_skins->saveSkinData(appFile(QStringLiteral("skin\\current.skn"))); }
+void TMainInterface::saveSkin()
+{
+    m_skins->saveSkinData(appFile(QStringLiteral("skin\\current.skn")));
+}
 
 void TMainInterface::saveLayouts()
 {
@@ -789,9 +848,15 @@ void TMainInterface::changeEvent(QEvent *event)
 // ---------------------------------------------------------------------------------------------
 // The window's operations
 
-bool TMainInterface::skinned() const { return Skinned->isChecked(); }
+bool TMainInterface::skinned() const
+{
+    return Skinned->isChecked();
+}
 
-void TMainInterface::setSkinned(bool on) { Skinned->setChecked(on); }
+void TMainInterface::setSkinned(bool on)
+{
+    Skinned->setChecked(on);
+}
 
 void TMainInterface::updateSkinLook()
 {
@@ -810,11 +875,16 @@ void TMainInterface::bindData(TDataAcc &data)
     m_data = &data;
     TCommandSet &c = *m_commands;
     const QList<QPair<QList<TDatasetCommand *>, Dataset *>> families{
-        {c.clientFamily(), &data.Client},           {c.docketFamily(), &data.WorkDocket},
-        {c.timeFamily(), &data.WTimeEntry},         {c.disbursementFamily(), &data.DEntries},
-        {c.categoryFamily(), &data.DCategories},    {c.dForCatsFamily(), &data.DForCats},
-        {c.clientTypeFamily(), &data.ClientType},   {c.workTypeFamily(), &data.WorkType},
-        {c.workCatFamily(), &data.WCategories},     {c.officeFamily(), &data.OfficeInfo},
+        {c.clientFamily(), &data.Client},
+        {c.docketFamily(), &data.WorkDocket},
+        {c.timeFamily(), &data.WTimeEntry},
+        {c.disbursementFamily(), &data.DEntries},
+        {c.categoryFamily(), &data.DCategories},
+        {c.dForCatsFamily(), &data.DForCats},
+        {c.clientTypeFamily(), &data.ClientType},
+        {c.workTypeFamily(), &data.WorkType},
+        {c.workCatFamily(), &data.WCategories},
+        {c.officeFamily(), &data.OfficeInfo},
         {c.certificationFamily(), &data.Certification},
     };
     for (const auto &[family, dataset] : families) {
@@ -863,9 +933,15 @@ void TMainInterface::AcEmailClientExecute()
     ClientMail::send(source);
 }
 
-TDockPanel *TMainInterface::panel(const QString &panelName) const { return m_site->panelByName(panelName); }
+TDockPanel *TMainInterface::panel(const QString &panelName) const
+{
+    return m_site->panelByName(panelName);
+}
 
-void TMainInterface::showPanel(TDockPanel *panel) { m_site->showPanel(panel); }
+void TMainInterface::showPanel(TDockPanel *panel)
+{
+    m_site->showPanel(panel);
+}
 
 void TMainInterface::AcExitExecute()
 {
@@ -877,8 +953,9 @@ void TMainInterface::AcHelpContentsExecute()
 {
     // The desktop's browser is the help viewer; it reports a missing file itself.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile)))
-        Interaction::current().warn(QStringLiteral("The help file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(m_helpFile)),
-                                    applicationTitle());
+        Interaction::current().warn(
+            QStringLiteral("The help file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(m_helpFile)),
+            applicationTitle());
 }
 
 void TMainInterface::AcInfoToolExecute()
@@ -891,7 +968,10 @@ void TMainInterface::AcInfoToolExecute()
                                     applicationTitle());
 }
 
-void TMainInterface::LaunchWebBrowserExecute() { QDesktopServices::openUrl(QUrl(makerWebAddress())); }
+void TMainInterface::LaunchWebBrowserExecute()
+{
+    QDesktopServices::openUrl(QUrl(makerWebAddress()));
+}
 
 void TMainInterface::ChooseSkinExecute()
 {
@@ -902,8 +982,8 @@ void TMainInterface::ChooseSkinExecute()
         TSkinEngine *skins;
         ~SkinOn() { skins->setActive(true); }
     } on{m_skins};
-    const QString file =
-        Interaction::current().openFileName(QStringLiteral("Choose Skin"), folder, QStringLiteral("Skin files (*.skn)"));
+    const QString file = Interaction::current().openFileName(QStringLiteral("Choose Skin"), folder,
+                                                             QStringLiteral("Skin files (*.skn)"));
     if (file.isEmpty())
         return;
     m_openDialogFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');

@@ -32,20 +32,20 @@ class TToolBarPosition;
 // nothing.
 struct TMainInterfaceHooks {
     // Creation handler.
-    std::function<void()> fillDockStyles;         // docking-style list from the style manager
-    std::function<void()> createLayoutManager;    // layout manager, layouts form, saved layouts loaded
-    std::function<void(int)> selectDockStyle;     // the style whose index is StyleManager
+    std::function<void()> fillDockStyles;      // docking-style list from the style manager
+    std::function<void()> createLayoutManager; // layout manager, layouts form, saved layouts loaded
+    std::function<void(int)> selectDockStyle;  // the style whose index is StyleManager
     // First-show handler.
     std::function<void()> applyDockStyle;
-    std::function<void(bool skinned)> applySkin;  // runs when skin\current.skn exists
-    std::function<void(int)> applyClientSort;     // ClientSortField into the configuration's sort list
+    std::function<void(bool skinned)> applySkin; // runs when skin\current.skn exists
+    std::function<void(int)> applyClientSort;    // ClientSortField into the configuration's sort list
     std::function<void()> loadPlannerOptions;
-    std::function<void()> openPlannerDatasets;    // contacts, events and tasks
-    std::function<void()> showSetupWizard;        // modal, when firstrun is set
-    std::function<void()> refreshTasks;           // tasks dataset and to-do list
+    std::function<void()> openPlannerDatasets; // contacts, events and tasks
+    std::function<void()> showSetupWizard;     // modal, when firstrun is set
+    std::function<void()> refreshTasks;        // tasks dataset and to-do list
     // Close handler.
-    std::function<QStringList()> databaseRoles;   // the data module's GetRoles
-    std::function<void()> saveSkin;               // to skin\current.skn
+    std::function<QStringList()> databaseRoles; // the data module's GetRoles
+    std::function<void()> saveSkin;             // to skin\current.skn
     std::function<void()> savePlannerOptions;
     std::function<void()> saveLayouts;
 };
@@ -141,11 +141,11 @@ public:
     // ---- commands of the window itself (the rest are in commands())
     QAction *AcConnectToDatabase = nullptr;
     TCommand *AcExit = nullptr;
-    TCommand *ClientPanel = nullptr;      // Clients > Client Panel
-    TCommand *ClientList = nullptr;       // Clients > Client List
-    TCommand *BillingShow = nullptr;      // Billing > Show
-    TCommand *BillingSummary = nullptr;   // Billing > Summary
-    TCommand *ResourceNew = nullptr;      // Planner > Resources
+    TCommand *ClientPanel = nullptr;    // Clients > Client Panel
+    TCommand *ClientList = nullptr;     // Clients > Client List
+    TCommand *BillingShow = nullptr;    // Billing > Show
+    TCommand *BillingSummary = nullptr; // Billing > Summary
+    TCommand *ResourceNew = nullptr;    // Planner > Resources
     TCommand *ResourceEdit = nullptr;
     TCommand *ResourceDelete = nullptr;
     TCommand *PlannerShow = nullptr;
@@ -168,7 +168,7 @@ public:
     TCommand *DockingCustomize = nullptr;
     TCommand *WindowList = nullptr;
     TCommand *HideAllWindows = nullptr;
-    QAction *ShowHide = nullptr;          // tray menu
+    QAction *ShowHide = nullptr; // tray menu
 
     void setVisible(bool visible) override;
 

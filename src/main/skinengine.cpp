@@ -46,11 +46,15 @@ constexpr RoleName kRoles[] = {
 
 QColor mix(const QColor &a, const QColor &b, double share)
 {
-    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share), float(a.greenF() * (1 - share) + b.greenF() * share),
+    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
+                            float(a.greenF() * (1 - share) + b.greenF() * share),
                             float(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
-QString hex(const QColor &c) { return c.name(QColor::HexRgb); }
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
 
 // A palette with every colour set explicitly: a widget given it keeps it whatever the application
 // palette becomes (a palette without explicit colours would simply follow the application's).
@@ -75,16 +79,26 @@ TSkin TSkin::builtInDefault()
     s.m_name = QStringLiteral("Brindlemark");
     s.m_description = QStringLiteral("Warm greys with a teal accent (built in)");
     s.m_colors = {
-        {QPalette::Window, QColor(0xec, 0xea, 0xe6)},      {QPalette::WindowText, QColor(0x23, 0x26, 0x2b)},
-        {QPalette::Base, QColor(0xff, 0xff, 0xff)},        {QPalette::AlternateBase, QColor(0xf5, 0xf3, 0xef)},
-        {QPalette::Text, QColor(0x23, 0x26, 0x2b)},        {QPalette::Button, QColor(0xe3, 0xe0, 0xda)},
-        {QPalette::ButtonText, QColor(0x23, 0x26, 0x2b)},  {QPalette::BrightText, QColor(0xff, 0xff, 0xff)},
-        {QPalette::Light, QColor(0xff, 0xff, 0xff)},       {QPalette::Midlight, QColor(0xf3, 0xf1, 0xed)},
-        {QPalette::Mid, QColor(0xb5, 0xaf, 0xa6)},         {QPalette::Dark, QColor(0x7c, 0x76, 0x6d)},
-        {QPalette::Shadow, QColor(0x45, 0x41, 0x3b)},      {QPalette::Highlight, QColor(0x1d, 0x6b, 0x74)},
-        {QPalette::HighlightedText, QColor(0xff, 0xff, 0xff)}, {QPalette::Link, QColor(0x1d, 0x6b, 0x74)},
-        {QPalette::LinkVisited, QColor(0x6b, 0x4f, 0x8a)}, {QPalette::ToolTipBase, QColor(0xff, 0xfb, 0xe8)},
-        {QPalette::ToolTipText, QColor(0x23, 0x26, 0x2b)}, {QPalette::PlaceholderText, QColor(0x8f, 0x89, 0x80)},
+        {QPalette::Window, QColor(0xec, 0xea, 0xe6)},
+        {QPalette::WindowText, QColor(0x23, 0x26, 0x2b)},
+        {QPalette::Base, QColor(0xff, 0xff, 0xff)},
+        {QPalette::AlternateBase, QColor(0xf5, 0xf3, 0xef)},
+        {QPalette::Text, QColor(0x23, 0x26, 0x2b)},
+        {QPalette::Button, QColor(0xe3, 0xe0, 0xda)},
+        {QPalette::ButtonText, QColor(0x23, 0x26, 0x2b)},
+        {QPalette::BrightText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Light, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Midlight, QColor(0xf3, 0xf1, 0xed)},
+        {QPalette::Mid, QColor(0xb5, 0xaf, 0xa6)},
+        {QPalette::Dark, QColor(0x7c, 0x76, 0x6d)},
+        {QPalette::Shadow, QColor(0x45, 0x41, 0x3b)},
+        {QPalette::Highlight, QColor(0x1d, 0x6b, 0x74)},
+        {QPalette::HighlightedText, QColor(0xff, 0xff, 0xff)},
+        {QPalette::Link, QColor(0x1d, 0x6b, 0x74)},
+        {QPalette::LinkVisited, QColor(0x6b, 0x4f, 0x8a)},
+        {QPalette::ToolTipBase, QColor(0xff, 0xfb, 0xe8)},
+        {QPalette::ToolTipText, QColor(0x23, 0x26, 0x2b)},
+        {QPalette::PlaceholderText, QColor(0x8f, 0x89, 0x80)},
     };
     s.m_background = QColor(0xd6, 0xd1, 0xc9);
     s.m_barTop = QColor(0xf8, 0xf7, 0xf4);
@@ -98,7 +112,8 @@ TSkin TSkin::fromFile(const QString &path)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
+        throw AppError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
     probe.close();
 
     const TIniFile ini = TIniFile::load(path);
@@ -200,10 +215,11 @@ QString TSkin::barStyleSheet() const
                " border: none; border-bottom: 1px solid %3; spacing: 4px; padding: 2px 4px; }\n"
                "QMainWindow > QToolBar > QLabel { color: %4; }\n"
                "QMainWindow > QToolBar QMenuBar { background: transparent; color: %4; }\n"
-               "QMainWindow > QToolBar QMenuBar::item { background: transparent; padding: 4px 10px; border-radius: 3px; }\n"
+               "QMainWindow > QToolBar QMenuBar::item { background: transparent; padding: 4px 10px; border-radius: "
+               "3px; }\n"
                "QMainWindow > QToolBar QMenuBar::item:selected { background: %5; color: %6; }\n")
-        .arg(hex(m_barTop), hex(m_barBottom), hex(m_barBorder), hex(m_barText), hex(m_colors.value(QPalette::Highlight)),
-             hex(m_colors.value(QPalette::HighlightedText)));
+        .arg(hex(m_barTop), hex(m_barBottom), hex(m_barBorder), hex(m_barText),
+             hex(m_colors.value(QPalette::Highlight)), hex(m_colors.value(QPalette::HighlightedText)));
 }
 
 QString TSkin::siteStyleSheet() const
@@ -213,9 +229,9 @@ QString TSkin::siteStyleSheet() const
 
 bool TSkin::operator==(const TSkin &other) const
 {
-    return m_name == other.m_name && m_colors == other.m_colors && m_background == other.m_background
-           && m_barTop == other.m_barTop && m_barBottom == other.m_barBottom && m_barBorder == other.m_barBorder
-           && m_barText == other.m_barText;
+    return m_name == other.m_name && m_colors == other.m_colors && m_background == other.m_background &&
+           m_barTop == other.m_barTop && m_barBottom == other.m_barBottom && m_barBorder == other.m_barBorder &&
+           m_barText == other.m_barText;
 }
 
 TSkinEngine::TSkinEngine(QObject *parent)

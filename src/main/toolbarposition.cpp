@@ -7,6 +7,12 @@ TToolBarPosition::TToolBarPosition(QToolBar *bar, int left, int top, QObject *pa
 {
 }
 
-int TToolBarPosition::left() const { return m_laidOut && m_bar ? m_bar->x() : m_left; }
+int TToolBarPosition::left() const
+{
+    return m_laidOut && m_bar ? m_bar->x() : m_left;
+}
 
-int TToolBarPosition::top() const { return m_laidOut && m_bar ? m_bar->y() : m_top; }
+int TToolBarPosition::top() const
+{
+    return m_laidOut && m_bar ? m_bar->y() : m_top;
+}

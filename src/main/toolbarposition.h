@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QToolBar>
 
-
 // The left and top of a tool bar in its main window, as the form storage keeps them. Before the
 // window has been laid out it reports the values it was given (the design position, or the stored
 // one once restored); afterwards the bar's real position.

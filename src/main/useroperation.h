@@ -8,8 +8,7 @@
 // Runs an operation the user started (a command, a button, a list choice). Its error is shown the
 // way the event loop shows errors ("Error: " + message; nothing after a silent abort), so no
 // exception travels back through Qt's signal delivery.
-template <typename Operation>
-void runUserOperation(Operation &&operation)
+template <typename Operation> void runUserOperation(Operation &&operation)
 {
     try {
         operation();
@@ -19,4 +18,7 @@ void runUserOperation(Operation &&operation)
 }
 
 // The caption of the program's own questions and messages: the application title.
-inline QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+inline QString applicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}

@@ -65,7 +65,10 @@ TDockPanel *TfrmWindowList::selectedPanel() const
     return selected.isEmpty() ? nullptr : m_site.panelByKey(selected.first()->data(0, Qt::UserRole).toString());
 }
 
-void TfrmWindowList::updateButtons() { m_ok->setEnabled(selectedPanel() != nullptr); }
+void TfrmWindowList::updateButtons()
+{
+    m_ok->setEnabled(selectedPanel() != nullptr);
+}
 
 void TfrmWindowList::accept()
 {

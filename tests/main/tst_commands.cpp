@@ -126,16 +126,29 @@ private slots:
             {"AcDisbursement_Edit", "Error: Create a docket before attempting to edit a disbursement entry"},
         };
         for (const auto &[c, text] : missing) {
-            QTest::addRow("no docket: %s", c) << 1 << "NODO100000" << "" << c << text << false;
-            QTest::addRow("docket with empty id: %s", c) << 1 << "BLBO100000" << "" << c << text << false;
+            QTest::addRow("no docket: %s", c) << 1 << "NODO100000"
+                                              << "" << c << text << false;
+            QTest::addRow("docket with empty id: %s", c) << 1 << "BLBO100000"
+                                                         << "" << c << text << false;
         }
-        QTest::newRow("no docket: AcTime_Delete runs") << 1 << "NODO100000" << "" << "AcTime_Delete" << "" << false;
-        QTest::newRow("no docket: AcDocket_New runs") << 1 << "NODO100000" << "" << "AcDocket_New" << "" << false;
+        QTest::newRow("no docket: AcTime_Delete runs") << 1 << "NODO100000"
+                                                       << ""
+                                                       << "AcTime_Delete"
+                                                       << "" << false;
+        QTest::newRow("no docket: AcDocket_New runs") << 1 << "NODO100000"
+                                                      << ""
+                                                      << "AcDocket_New"
+                                                      << "" << false;
 
-        QTest::newRow("no client: AcDocket_New")
-            << 2 << "" << "" << "AcDocket_New" << "Error: Please create a client to attach an invoice to." << false;
+        QTest::newRow("no client: AcDocket_New") << 2 << ""
+                                                 << ""
+                                                 << "AcDocket_New"
+                                                 << "Error: Please create a client to attach an invoice to." << false;
         QTest::newRow("no client: AcTime_New")
-            << 2 << "" << "" << "AcTime_New" << "Error: Create a docket before attempting to add a time entry" << false;
+            << 2 << ""
+            << ""
+            << "AcTime_New"
+            << "Error: Create a docket before attempting to add a time entry" << false;
     }
 
     void guards()

@@ -87,7 +87,9 @@ private slots:
         w.c->hide();
         page.saveButton()->click();
         QVERIFY(m_ask->asked().isEmpty());
-        QVERIFY(readText(layoutFile("3.docking")).contains("\nOpen={A0000000-0000-0000-0000-00000000000A},{B0000000-0000-0000-0000-00000000000B}\n"));
+        QVERIFY(
+            readText(layoutFile("3.docking"))
+                .contains("\nOpen={A0000000-0000-0000-0000-00000000000A},{B0000000-0000-0000-0000-00000000000B}\n"));
     }
 
     void saveAnotherAsksToOverwrite_data()

@@ -127,17 +127,24 @@ private slots:
         Workspace w(programDir(), appDir());
         w.manager.LoadLayouts(true);
         w.manager.SaveLayouts();
-        QCOMPARE(readText(iniFile("dockstruct.ini")), QString("[Mine]\nKeep=1\n\n[Layouts]\nLayoutCount=0\nCurrent=-2\n"));
+        QCOMPARE(readText(iniFile("dockstruct.ini")),
+                 QString("[Mine]\nKeep=1\n\n[Layouts]\nLayoutCount=0\nCurrent=-2\n"));
     }
 
     void damagedListFile_data()
     {
         QTest::addColumn<QString>("layouts");
         QTest::addColumn<int>("kept");
-        QTest::newRow("second name missing") << "LayoutCount=2\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutFile1=2.docking\n" << 1;
-        QTest::newRow("second file empty") << "LayoutCount=2\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=\n" << 1;
+        QTest::newRow("second name missing")
+            << "LayoutCount=2\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutFile1=2.docking\n"
+            << 1;
+        QTest::newRow("second file empty")
+            << "LayoutCount=2\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=\n"
+            << 1;
         QTest::newRow("first file missing") << "LayoutCount=1\nLayoutName0=A\n" << 0;
-        QTest::newRow("count too high") << "LayoutCount=3\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=2.docking\n" << 2;
+        QTest::newRow("count too high")
+            << "LayoutCount=3\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=2.docking\n"
+            << 2;
     }
 
     void damagedListFile()
@@ -251,8 +258,8 @@ private slots:
 
     void numberingNeverOverwritesAListedLayout()
     {
-        writeText(iniFile("dockstruct.ini"),
-                  "[Layouts]\nLayoutCount=2\nLayoutName0=A\nLayoutFile0=3.docking\nLayoutName1=B\nLayoutFile1=1.docking\nCurrent=-2\n");
+        writeText(iniFile("dockstruct.ini"), "[Layouts]\nLayoutCount=2\nLayoutName0=A\nLayoutFile0=3."
+                                             "docking\nLayoutName1=B\nLayoutFile1=1.docking\nCurrent=-2\n");
         writeText(iniFile("3.docking"), "kept");
         Workspace w(programDir(), appDir());
         w.manager.LoadLayouts(true);
@@ -272,7 +279,8 @@ private slots:
         QFile::remove(iniFile("1.docking"));
         w.c->hide();
         Recorder r(w.manager);
-        QVERIFY(errorOf([&] { w.manager.SetCurrent(0); }).startsWith("Cannot open file \"" + iniFile("1.docking") + "\"."));
+        QVERIFY(
+            errorOf([&] { w.manager.SetCurrent(0); }).startsWith("Cannot open file \"" + iniFile("1.docking") + "\"."));
         QVERIFY(w.c->isHidden()); // arrangement kept
         QCOMPARE(w.manager.Current(), 0);
         QCOMPARE(r.events, QStringList({"current", "link-current"}));

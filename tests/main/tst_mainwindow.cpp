@@ -29,7 +29,10 @@
 
 namespace {
 
-QString shippedSkin(const QString &name) { return TestDatabase::sourceDir() + "/resources/runtime/skin/" + name; }
+QString shippedSkin(const QString &name)
+{
+    return TestDatabase::sourceDir() + "/resources/runtime/skin/" + name;
+}
 
 // The items of a menu: captions, "-" for separators.
 QStringList itemsOf(const QMenu *menu)
@@ -67,7 +70,10 @@ QAction *itemAt(const TMainInterface &w, const QStringList &path)
     return nullptr;
 }
 
-bool inFront(const TDockPanel *p) { return p->isVisible() && !p->visibleRegion().isEmpty(); }
+bool inFront(const TDockPanel *p)
+{
+    return p->isVisible() && !p->visibleRegion().isEmpty();
+}
 
 // Records the web addresses handed to the desktop.
 class UrlRecorder : public QObject {
@@ -133,33 +139,36 @@ private slots:
         QTest::newRow("Edit") << QStringList{"&Edit"}
                               << QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "Select &All", "&Delete"};
         QTest::newRow("Clients") << QStringList{"Clients"}
-                                 << QStringList{"Actions", "Navigate", "-", "Client Summary", "Client Panel", "Client List",
-                                                "-", "Email Client", "Document Manager"};
+                                 << QStringList{"Actions",         "Navigate",    "-", "Client Summary",
+                                                "Client Panel",    "Client List", "-", "Email Client",
+                                                "Document Manager"};
         QTest::newRow("Clients/Actions") << QStringList{"Clients", "Actions"} << QStringList{"New", "Edit", "Delete"};
-        QTest::newRow("Clients/Navigate") << QStringList{"Clients", "Navigate"} << QStringList{"First", "Prior", "Next", "Last"};
+        QTest::newRow("Clients/Navigate")
+            << QStringList{"Clients", "Navigate"} << QStringList{"First", "Prior", "Next", "Last"};
         QTest::newRow("Billing") << QStringList{"Billing"}
                                  << QStringList{"Invoice", "-", "Time Entries", "Disbursements", "Show", "Summary"};
         QTest::newRow("Billing/Invoice") << QStringList{"Billing", "Invoice"}
                                          << QStringList{"New", "Edit Current", "Delete Current", "-", "Navigate"};
-        QTest::newRow("Billing/Invoice/Navigate") << QStringList{"Billing", "Invoice", "Navigate"}
-                                                  << QStringList{"First", "Prior", "Next", "Last"};
-        QTest::newRow("Billing/Time Entries") << QStringList{"Billing", "Time Entries"}
-                                              << QStringList{"New", "Edit Current", "Delete Current"};
-        QTest::newRow("Billing/Disbursements") << QStringList{"Billing", "Disbursements"}
-                                               << QStringList{"New", "Edit Current", "Delete Current"};
+        QTest::newRow("Billing/Invoice/Navigate")
+            << QStringList{"Billing", "Invoice", "Navigate"} << QStringList{"First", "Prior", "Next", "Last"};
+        QTest::newRow("Billing/Time Entries")
+            << QStringList{"Billing", "Time Entries"} << QStringList{"New", "Edit Current", "Delete Current"};
+        QTest::newRow("Billing/Disbursements")
+            << QStringList{"Billing", "Disbursements"} << QStringList{"New", "Edit Current", "Delete Current"};
         QTest::newRow("Reports") << QStringList{"Reports"}
-                                 << QStringList{"User Defined Reports", "-", "Final Invoice", "Disbursement Report",
-                                                "Time Report", "Conflict Report"};
+                                 << QStringList{"User Defined Reports", "-",           "Final Invoice",
+                                                "Disbursement Report",  "Time Report", "Conflict Report"};
         QTest::newRow("Planner") << QStringList{"Planner"}
                                  << QStringList{"Resources", "Show", "-", "ToDo List", "Contacts", "-", "Print"};
-        QTest::newRow("Planner/Resources") << QStringList{"Planner", "Resources"} << QStringList{"New", "Edit", "Delete"};
+        QTest::newRow("Planner/Resources")
+            << QStringList{"Planner", "Resources"} << QStringList{"New", "Edit", "Delete"};
         QTest::newRow("Search") << QStringList{"Search"}
                                 << QStringList{"Simple Search", "Incremental Search", "Advanced Search"};
         QTest::newRow("Tools") << QStringList{"Tools"}
-                               << QStringList{"Quick Timer", "Conflict Checker", "Launch Web Browser", "-", "Configuration",
-                                              "Wizards"};
-        QTest::newRow("Tools/Configuration") << QStringList{"Tools", "Configuration"}
-                                             << QStringList{"Options", "&Appearance Setup", "Database Admin"};
+                               << QStringList{"Quick Timer", "Conflict Checker", "Launch Web Browser",
+                                              "-",           "Configuration",    "Wizards"};
+        QTest::newRow("Tools/Configuration")
+            << QStringList{"Tools", "Configuration"} << QStringList{"Options", "&Appearance Setup", "Database Admin"};
         QTest::newRow("Appearance Setup") << QStringList{"Tools", "Configuration", "&Appearance Setup"}
                                           << QStringList{"Choose Skin", "Default Skin", "Skinned"};
         QTest::newRow("Tools/Wizards") << QStringList{"Tools", "Wizards"}
@@ -192,31 +201,106 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("category");
-        QTest::newRow("AcExit") << "AcExit" << "E&xit" << "Exit Program" << "File";
-        QTest::newRow("AcClient_Reset") << "AcClient_Reset" << "Reset" << "Clear Search" << "Appearance";
-        QTest::newRow("AcEmailClient") << "AcEmailClient" << "Email Client" << "Email Client" << "Tools";
-        QTest::newRow("AcDocket_Close") << "AcDocket_Close" << "Close" << "Close Docket" << "Docket";
-        QTest::newRow("AcTime_Delete") << "AcTime_Delete" << "Delete Time Entry" << "Delete Time Entry" << "Time";
-        QTest::newRow("AcDisbursement_New") << "AcDisbursement_New" << "New Disbursement" << "New Disbursement" << "Disbursements";
-        QTest::newRow("AcViewREZ") << "AcViewREZ" << "REZ Quick Report" << "REZ Report" << "REZ Reports";
-        QTest::newRow("AcREZ_North") << "AcREZ_North" << "REZ Docket Northern" << "" << "REZ Reports";
-        QTest::newRow("AcUserReport") << "AcUserReport" << "User Report" << "Load an add-on report" << "Reports";
-        QTest::newRow("AcResetFinalQueries") << "AcResetFinalQueries" << "Reset Data" << "Reset Data" << "Misc";
-        QTest::newRow("AcConfig") << "AcConfig" << "Config" << "Configure Options" << "Options";
-        QTest::newRow("AcDocketWizard") << "AcDocketWizard" << "Invoice Type Wizard" << "" << "Wizard";
-        QTest::newRow("AcHelpContents") << "AcHelpContents" << "Contents" << "Help Contents" << "Help";
-        QTest::newRow("AcAbout") << "AcAbout" << "About Quillbrook" << "About Quillbrook" << "Help";
-        QTest::newRow("AcClient_Order") << "AcClient_Order" << "Order Rows" << "Order Rows" << "Appearance";
-        QTest::newRow("AcDocket_Post") << "AcDocket_Post" << "Save" << "Save" << "Docket";
-        QTest::newRow("DisbursementPrior") << "DisbursementPrior" << "Prior" << "Prior" << "Disbursements";
-        QTest::newRow("AcWorkTypeInsert") << "AcWorkTypeInsert" << "New" << "New" << "WorkType";
-        QTest::newRow("AcWorkCatDelete") << "AcWorkCatDelete" << "Delete" << "Delete" << "WCats";
-        QTest::newRow("AccOffEditProf") << "AccOffEditProf" << "Edit" << "Edit" << "Office";
-        QTest::newRow("Ac_CacelCertification") << "Ac_CacelCertification" << "Cancel" << "Cancel" << "Certifications";
-        QTest::newRow("AcDForCatsRefresh") << "AcDForCatsRefresh" << "Refresh" << "Refresh" << "DForCats";
-        QTest::newRow("AcCategoryPost") << "AcCategoryPost" << "Save" << "Save" << "Category";
-        QTest::newRow("AcClientTypeNew") << "AcClientTypeNew" << "New" << "New" << "ClientType";
-        QTest::newRow("EditDelete") << "EditDelete" << "&Delete" << "Erase the selection" << "Edit";
+        QTest::newRow("AcExit") << "AcExit"
+                                << "E&xit"
+                                << "Exit Program"
+                                << "File";
+        QTest::newRow("AcClient_Reset") << "AcClient_Reset"
+                                        << "Reset"
+                                        << "Clear Search"
+                                        << "Appearance";
+        QTest::newRow("AcEmailClient") << "AcEmailClient"
+                                       << "Email Client"
+                                       << "Email Client"
+                                       << "Tools";
+        QTest::newRow("AcDocket_Close") << "AcDocket_Close"
+                                        << "Close"
+                                        << "Close Docket"
+                                        << "Docket";
+        QTest::newRow("AcTime_Delete") << "AcTime_Delete"
+                                       << "Delete Time Entry"
+                                       << "Delete Time Entry"
+                                       << "Time";
+        QTest::newRow("AcDisbursement_New") << "AcDisbursement_New"
+                                            << "New Disbursement"
+                                            << "New Disbursement"
+                                            << "Disbursements";
+        QTest::newRow("AcViewREZ") << "AcViewREZ"
+                                   << "REZ Quick Report"
+                                   << "REZ Report"
+                                   << "REZ Reports";
+        QTest::newRow("AcREZ_North") << "AcREZ_North"
+                                     << "REZ Docket Northern"
+                                     << ""
+                                     << "REZ Reports";
+        QTest::newRow("AcUserReport") << "AcUserReport"
+                                      << "User Report"
+                                      << "Load an add-on report"
+                                      << "Reports";
+        QTest::newRow("AcResetFinalQueries") << "AcResetFinalQueries"
+                                             << "Reset Data"
+                                             << "Reset Data"
+                                             << "Misc";
+        QTest::newRow("AcConfig") << "AcConfig"
+                                  << "Config"
+                                  << "Configure Options"
+                                  << "Options";
+        QTest::newRow("AcDocketWizard") << "AcDocketWizard"
+                                        << "Invoice Type Wizard"
+                                        << ""
+                                        << "Wizard";
+        QTest::newRow("AcHelpContents") << "AcHelpContents"
+                                        << "Contents"
+                                        << "Help Contents"
+                                        << "Help";
+        QTest::newRow("AcAbout") << "AcAbout"
+                                 << "About Quillbrook"
+                                 << "About Quillbrook"
+                                 << "Help";
+        QTest::newRow("AcClient_Order") << "AcClient_Order"
+                                        << "Order Rows"
+                                        << "Order Rows"
+                                        << "Appearance";
+        QTest::newRow("AcDocket_Post") << "AcDocket_Post"
+                                       << "Save"
+                                       << "Save"
+                                       << "Docket";
+        QTest::newRow("DisbursementPrior") << "DisbursementPrior"
+                                           << "Prior"
+                                           << "Prior"
+                                           << "Disbursements";
+        QTest::newRow("AcWorkTypeInsert") << "AcWorkTypeInsert"
+                                          << "New"
+                                          << "New"
+                                          << "WorkType";
+        QTest::newRow("AcWorkCatDelete") << "AcWorkCatDelete"
+                                         << "Delete"
+                                         << "Delete"
+                                         << "WCats";
+        QTest::newRow("AccOffEditProf") << "AccOffEditProf"
+                                        << "Edit"
+                                        << "Edit"
+                                        << "Office";
+        QTest::newRow("Ac_CacelCertification") << "Ac_CacelCertification"
+                                               << "Cancel"
+                                               << "Cancel"
+                                               << "Certifications";
+        QTest::newRow("AcDForCatsRefresh") << "AcDForCatsRefresh"
+                                           << "Refresh"
+                                           << "Refresh"
+                                           << "DForCats";
+        QTest::newRow("AcCategoryPost") << "AcCategoryPost"
+                                        << "Save"
+                                        << "Save"
+                                        << "Category";
+        QTest::newRow("AcClientTypeNew") << "AcClientTypeNew"
+                                         << "New"
+                                         << "New"
+                                         << "ClientType";
+        QTest::newRow("EditDelete") << "EditDelete"
+                                    << "&Delete"
+                                    << "Erase the selection"
+                                    << "Edit";
     }
 
     void commands()
@@ -393,19 +477,45 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("visibleAtFirstStart");
-        QTest::newRow("aqSummary") << "aqSummary" << "{356BA7C6-F223-425D-A581-678923EBC48A}" << "Summary" << false;
-        QTest::newRow("aqClientMain") << "aqClientMain" << "{BF4119B4-EABC-448C-82A6-C0DFB3A7AAEC}" << "Client Information" << true;
-        QTest::newRow("aqClientList") << "aqClientList" << "{8AC8A6E7-4CDB-4730-9395-491BA1860A5F}" << "Client List" << true;
-        QTest::newRow("aqAdvancedSearch") << "aqAdvancedSearch" << "{0F3FB25D-96B4-45AE-8C90-F4FB6B90B761}" << "Advanced Search" << false;
-        QTest::newRow("aqSimpleSearch") << "aqSimpleSearch" << "{4F63CF82-BDA2-40F1-A3E8-73C3EB92BB2C}" << "Simple Search" << false;
-        QTest::newRow("aqIncrementalSearch") << "aqIncrementalSearch" << "{BEEF33EF-66C9-40A6-B9B2-A01ACC0D6FE5}" << "Incremental Search" << false;
-        QTest::newRow("aqDayPlanner") << "aqDayPlanner" << "{721B9DA9-E4D1-43B4-87F5-CB9AC151AE87}" << "Day Planner" << false;
-        QTest::newRow("aqContacts") << "aqContacts" << "{73CF76CA-E351-41AD-ACF4-7C32D630DEDD}" << "Contacts" << false;
-        QTest::newRow("aqToDoList") << "aqToDoList" << "{17261ED0-1B2D-437B-8E63-BD30EC82DBFA}" << "ToDoList" << false;
-        QTest::newRow("aqConflictChecker") << "aqConflictChecker" << "{118C14A0-866E-4F48-9F98-5A89BBC71909}" << "ConflictChecker" << false;
-        QTest::newRow("aqQuickTimer") << "aqQuickTimer" << "{2FACF243-6C9C-4A8E-8C86-7FB4810EBBE8}" << "QuickTimer" << false;
-        QTest::newRow("aqDocumentManager") << "aqDocumentManager" << "{A1A812E7-6B1C-46BA-A23C-41E72D4B0403}" << "Document Manager" << false;
-        QTest::newRow("aqInvoice") << "aqInvoice" << "{64C4865B-914D-475D-B630-0C1599EE8A41}" << "Invoice" << false;
+        QTest::newRow("aqSummary") << "aqSummary"
+                                   << "{356BA7C6-F223-425D-A581-678923EBC48A}"
+                                   << "Summary" << false;
+        QTest::newRow("aqClientMain") << "aqClientMain"
+                                      << "{BF4119B4-EABC-448C-82A6-C0DFB3A7AAEC}"
+                                      << "Client Information" << true;
+        QTest::newRow("aqClientList") << "aqClientList"
+                                      << "{8AC8A6E7-4CDB-4730-9395-491BA1860A5F}"
+                                      << "Client List" << true;
+        QTest::newRow("aqAdvancedSearch") << "aqAdvancedSearch"
+                                          << "{0F3FB25D-96B4-45AE-8C90-F4FB6B90B761}"
+                                          << "Advanced Search" << false;
+        QTest::newRow("aqSimpleSearch") << "aqSimpleSearch"
+                                        << "{4F63CF82-BDA2-40F1-A3E8-73C3EB92BB2C}"
+                                        << "Simple Search" << false;
+        QTest::newRow("aqIncrementalSearch") << "aqIncrementalSearch"
+                                             << "{BEEF33EF-66C9-40A6-B9B2-A01ACC0D6FE5}"
+                                             << "Incremental Search" << false;
+        QTest::newRow("aqDayPlanner") << "aqDayPlanner"
+                                      << "{721B9DA9-E4D1-43B4-87F5-CB9AC151AE87}"
+                                      << "Day Planner" << false;
+        QTest::newRow("aqContacts") << "aqContacts"
+                                    << "{73CF76CA-E351-41AD-ACF4-7C32D630DEDD}"
+                                    << "Contacts" << false;
+        QTest::newRow("aqToDoList") << "aqToDoList"
+                                    << "{17261ED0-1B2D-437B-8E63-BD30EC82DBFA}"
+                                    << "ToDoList" << false;
+        QTest::newRow("aqConflictChecker") << "aqConflictChecker"
+                                           << "{118C14A0-866E-4F48-9F98-5A89BBC71909}"
+                                           << "ConflictChecker" << false;
+        QTest::newRow("aqQuickTimer") << "aqQuickTimer"
+                                      << "{2FACF243-6C9C-4A8E-8C86-7FB4810EBBE8}"
+                                      << "QuickTimer" << false;
+        QTest::newRow("aqDocumentManager") << "aqDocumentManager"
+                                           << "{A1A812E7-6B1C-46BA-A23C-41E72D4B0403}"
+                                           << "Document Manager" << false;
+        QTest::newRow("aqInvoice") << "aqInvoice"
+                                   << "{64C4865B-914D-475D-B630-0C1599EE8A41}"
+                                   << "Invoice" << false;
     }
 
     void panels()
@@ -474,7 +584,8 @@ private slots:
         QVERIFY(rows.contains("QuickTimer|Floating"));
         QVERIFY(rows.contains("Summary|Hidden"));
         QStringList names = rows;
-        std::transform(names.begin(), names.end(), names.begin(), [](const QString &r) { return r.section('|', 0, 0); });
+        std::transform(names.begin(), names.end(), names.begin(),
+                       [](const QString &r) { return r.section('|', 0, 0); });
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(names, sorted);
@@ -713,10 +824,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name");
-        QTest::newRow("current") << "current.skn" << "Brindlemark";
-        QTest::newRow("harbour") << "harbour.skn" << "Harbour";
-        QTest::newRow("graphite") << "graphite.skn" << "Graphite";
-        QTest::newRow("sage") << "sage.skn" << "Sage";
+        QTest::newRow("current") << "current.skn"
+                                 << "Brindlemark";
+        QTest::newRow("harbour") << "harbour.skn"
+                                 << "Harbour";
+        QTest::newRow("graphite") << "graphite.skn"
+                                  << "Graphite";
+        QTest::newRow("sage") << "sage.skn"
+                              << "Sage";
     }
 
     void shippedSkinsLoad()

@@ -13,9 +13,12 @@
 class Workspace {
 public:
     Workspace(const QString &programDir, const QString &appDir)
-        : a(new TDockPanel(QStringLiteral("aqAlpha"), QStringLiteral("{A0000000-0000-0000-0000-00000000000A}"), QStringLiteral("Alpha"), QIcon(), true)),
-          b(new TDockPanel(QStringLiteral("aqBeta"), QStringLiteral("{B0000000-0000-0000-0000-00000000000B}"), QStringLiteral("Beta"), QIcon(), true)),
-          c(new TDockPanel(QStringLiteral("aqGamma"), QStringLiteral("{C0000000-0000-0000-0000-00000000000C}"), QStringLiteral("Gamma"), QIcon(), true)),
+        : a(new TDockPanel(QStringLiteral("aqAlpha"), QStringLiteral("{A0000000-0000-0000-0000-00000000000A}"),
+                           QStringLiteral("Alpha"), QIcon(), true)),
+          b(new TDockPanel(QStringLiteral("aqBeta"), QStringLiteral("{B0000000-0000-0000-0000-00000000000B}"),
+                           QStringLiteral("Beta"), QIcon(), true)),
+          c(new TDockPanel(QStringLiteral("aqGamma"), QStringLiteral("{C0000000-0000-0000-0000-00000000000C}"),
+                           QStringLiteral("Gamma"), QIcon(), true)),
           manager(site, programDir, appDir)
     {
         site.resize(800, 600);
