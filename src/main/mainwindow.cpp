@@ -896,6 +896,11 @@ void TMainInterface::bindData(TDataAcc &data)
     connect(&data, &TDataAcc::clientNameChanged, ClientDisplayedLabel, &QLabel::setText);
     installDocketGuards();
     c.AcEmailClient->setOperation([this] { AcEmailClientExecute(); });
+    // Deleting asks the dataset's own question first (its record rule).
+    c.AcClient_Delete->setOperation([this] { m_data->Client.deleteRow(); });
+    c.AcDocket_Delete->setOperation([this] { m_data->WorkDocket.deleteRow(); });
+    c.AcTime_Delete->setOperation([this] { m_data->WTimeEntry.deleteRow(); });
+    c.AcDisbursement_Delete->setOperation([this] { m_data->DEntries.deleteRow(); });
 }
 
 void TMainInterface::installDocketGuards()

@@ -31,6 +31,8 @@ INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED, CLOSED) VALU
 INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED, CLOSED) VALUES (1, 'DOJO100000', 'D-1', '2024-01-03', 'False');
 INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED, CLOSED) VALUES (1, 'OPOL100000', 'D-1', '2024-01-04', NULL);
 INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED) VALUES (1, 'BLBO100000', '', '2024-01-05');
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW) VALUES (1, 'DOJO100000', 'D-1', '2024-02-01', 'Court', 100, 1);
+INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, NAME, COST, QTY) VALUES (1, 'DOJO100000', 'D-1', 'Copies', 1, 10);
 INSERT INTO CLIENTTYPE (PROF_NUM, CLIENTTYPE, DISCOUNT) VALUES (1, 'Criminal', 10);
 INSERT INTO CLIENTTYPE (PROF_NUM, CLIENTTYPE, DISCOUNT) VALUES (1, 'Family', 0)
 )SQL";
@@ -181,6 +183,59 @@ private slots:
         QCOMPARE(box.buttons, Interaction::Buttons(Interaction::Ok));
         // Nothing changed.
         QCOMPARE(o.dm.WorkDocket.state(), Dataset::State::Browse);
+    }
+
+    void deleteCommands_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("client")
+            << "DOJO100000"
+            << "AcClient_Delete"
+            << "CLIENTS"
+            << "Are you sure you wish to delete this client? All related dockets will also be deleted. "
+               "This may affect other users on the network.";
+        QTest::newRow("closed docket")
+            << "SMJA100000"
+            << "AcDocket_Delete"
+            << "INVOICE"
+            << "Are you sure you wish to delete this docket? All related time entries and "
+               "disbursements will also be deleted. This may affect other users on the network.";
+        QTest::newRow("time entry") << "DOJO100000"
+                                    << "AcTime_Delete"
+                                    << "TIMEENTRIES"
+                                    << "Are you sure you wish to delete this time entry?";
+        QTest::newRow("disbursement") << "DOJO100000"
+                                      << "AcDisbursement_Delete"
+                                      << "DISBURSEMENTENTRIES"
+                                      << "Are you sure you wish to delete this disbursement?";
+    }
+
+    void deleteCommands()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(QString, question);
+        Office o;
+        QVERIFY(o.client(client));
+        auto rows = [&o, &table] {
+            db::Attachment att;
+            att.connect(o.tdb.sysdba());
+            db::Transaction tra(att, db::Isolation::ReadCommitted);
+            return db::selectValue(tra, "SELECT COUNT(*) FROM " + table).toInt();
+        };
+        const int before = rows();
+        o.ask().answer(Interaction::Cancel);
+        o.commands().find(command)->trigger();
+        QCOMPARE(o.ask().texts(), QStringList{question});
+        QCOMPARE(o.ask().asked().first().icon, Interaction::Icon::Warning);
+        QCOMPARE(rows(), before);
+        o.ask().answer(Interaction::Ok);
+        o.commands().find(command)->trigger();
+        QCOMPARE(rows(), before - 1);
     }
 
     void guardsReadTheSelection()
