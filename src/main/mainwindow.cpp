@@ -602,6 +602,10 @@ void TMainInterface::createMenus()
     help->addAction(c.AcHelpContents);
     item(help, c.AcAbout, "About");
     help->addAction(c.AcInfoTool);
+
+    // The commands' hints show where the pointer rests.
+    for (QMenu *menu : bar->findChildren<QMenu *>())
+        menu->setToolTipsVisible(true);
 }
 
 void TMainInterface::createTray()
