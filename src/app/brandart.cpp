@@ -98,7 +98,8 @@ void paintBanner(QPainter &p, const QRect &rect, const QString &subtitle)
     p.drawText(QRectF(textLeft, titleBox.bottom(), titleBox.width(), 28 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("2006"));
     p.setPen(QPen(brass, 1.2));
-    p.drawLine(QPointF(textLeft, titleBox.bottom() + 34 * unit), QPointF(rect.right() - 24 * unit, titleBox.bottom() + 34 * unit));
+    p.drawLine(QPointF(textLeft, titleBox.bottom() + 34 * unit),
+               QPointF(rect.right() - 24 * unit, titleBox.bottom() + 34 * unit));
 
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(qRound(11 * unit));

@@ -37,7 +37,10 @@ bool QBExceptionHandler::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-QString QBExceptionHandler::errorText(const std::exception &error) { return QStringLiteral("Error: ") + messageOf(error); }
+QString QBExceptionHandler::errorText(const std::exception &error)
+{
+    return QStringLiteral("Error: ") + messageOf(error);
+}
 
 void QBExceptionHandler::showCurrentException()
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-QWidget *owner() { return QApplication::activeWindow(); }
+QWidget *owner()
+{
+    return QApplication::activeWindow();
+}
 
 QString titleOr(const QString &title)
 {
@@ -58,8 +61,8 @@ QMessageBox::Icon toQt(Interaction::Icon icon)
 
 } // namespace
 
-Interaction::Button WidgetInteraction::message(const QString &title, const QString &text, Icon icon,
-                                               Buttons buttons, Button defaultButton)
+Interaction::Button WidgetInteraction::message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                                               Button defaultButton)
 {
     QMessageBox box(toQt(icon), titleOr(title), text, QMessageBox::NoButton, owner());
     for (const auto &[ours, qt] : buttonMap)

@@ -19,15 +19,13 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("fail");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("application error")
-            << std::function<void()>([] { throw AppError("Docket is closed."); })
-            << QStringList{"Error: Docket is closed."};
-        QTest::newRow("database error")
-            << std::function<void()>([] { throw db::Error("lock conflict on no wait transaction", {335544345}); })
-            << QStringList{"Error: lock conflict on no wait transaction"};
-        QTest::newRow("other exception")
-            << std::function<void()>([] { throw std::runtime_error("disk full"); })
-            << QStringList{"Error: disk full"};
+        QTest::newRow("application error") << std::function<void()>([] { throw AppError("Docket is closed."); })
+                                           << QStringList{"Error: Docket is closed."};
+        QTest::newRow("database error") << std::function<void()>([] {
+            throw db::Error("lock conflict on no wait transaction", {335544345});
+        }) << QStringList{"Error: lock conflict on no wait transaction"};
+        QTest::newRow("other exception") << std::function<void()>([] { throw std::runtime_error("disk full"); })
+                                         << QStringList{"Error: disk full"};
         QTest::newRow("silent abort") << std::function<void()>([] { throw SilentAbort(); }) << QStringList{};
     }
     void errorReachingTheEventLoop()

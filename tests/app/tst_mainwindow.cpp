@@ -91,8 +91,7 @@ private slots:
         }
         Settings s;
         for (const auto &key : {keys::FormState::State, keys::FormState::Width, keys::FormState::Height,
-                                keys::FormState::Left, keys::FormState::Top, keys::StyleManager,
-                                keys::ClientSortField})
+                                keys::FormState::Left, keys::FormState::Top, keys::StyleManager, keys::ClientSortField})
             QVERIFY2(!s.contains(key.path), qPrintable(key.path));
         QVERIFY(!s.contains(keys::Skinned.path));
         QVERIFY(!QFile::exists(m_fixture->appFolder() + "ini/role.ini"));
@@ -123,13 +122,13 @@ private slots:
         QTest::addColumn<bool>("skinFile");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("plain") << false << false
-                               << QStringList{"fillDockStyles", "createLayoutManager", "selectDockStyle 4",
-                                              "applyDockStyle", "applyClientSort 0", "loadPlannerOptions",
+                               << QStringList{"fillDockStyles",      "createLayoutManager", "selectDockStyle 4",
+                                              "applyDockStyle",      "applyClientSort 0",   "loadPlannerOptions",
                                               "openPlannerDatasets", "refreshTasks"};
         QTest::newRow("first run with skin")
             << true << true
-            << QStringList{"fillDockStyles", "createLayoutManager", "selectDockStyle 4", "applyDockStyle",
-                           "applySkin 1", "applyClientSort 0", "loadPlannerOptions", "openPlannerDatasets",
+            << QStringList{"fillDockStyles",  "createLayoutManager", "selectDockStyle 4",  "applyDockStyle",
+                           "applySkin 1",     "applyClientSort 0",   "loadPlannerOptions", "openPlannerDatasets",
                            "showSetupWizard", "refreshTasks"};
     }
     void handlersRunLaterStepsInOrder()

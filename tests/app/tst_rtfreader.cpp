@@ -32,17 +32,17 @@ private slots:
         QTest::newRow("two paragraphs") << QByteArray("{\\rtf1 First\\par Second\\par}")
                                         << QStringList{"First", "Second"};
         QTest::newRow("tables and destinations skipped")
-            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator X;}Text\\par}")
+            << QByteArray(
+                   "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator X;}Text\\par}")
             << QStringList{"Text"};
         QTest::newRow("escapes and hex") << QByteArray("{\\rtf1 a\\{b\\}c\\\\ caf\\'e9 \\'80\\par}")
                                          << QStringList{QString::fromUtf8("a{b}c\\ caf\u00e9 \u20ac")};
-        QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 x\\u8364?y\\par}")
-                                               << QStringList{QString::fromUtf8("x\u20acy")};
-        QTest::newRow("quotes and dashes")
-            << QByteArray("{\\rtf1 \\ldblquote a\\rdblquote\\emdash b\\rquote s\\par}")
-            << QStringList{QString::fromUtf8("\u201ca\u201d\u2014b\u2019s")};
-        QTest::newRow("line breaks in the source are not text") << QByteArray("{\\rtf1 one\r\ntwo\\par}")
-                                                                 << QStringList{"onetwo"};
+        QTest::newRow("unicode with fallback")
+            << QByteArray("{\\rtf1 x\\u8364?y\\par}") << QStringList{QString::fromUtf8("x\u20acy")};
+        QTest::newRow("quotes and dashes") << QByteArray("{\\rtf1 \\ldblquote a\\rdblquote\\emdash b\\rquote s\\par}")
+                                           << QStringList{QString::fromUtf8("\u201ca\u201d\u2014b\u2019s")};
+        QTest::newRow("line breaks in the source are not text")
+            << QByteArray("{\\rtf1 one\r\ntwo\\par}") << QStringList{"onetwo"};
         QTest::newRow("last paragraph without par") << QByteArray("{\\rtf1 A\\par B}") << QStringList{"A", "B"};
     }
     void paragraphsAndText()
@@ -72,9 +72,10 @@ private slots:
     void bulletsBecomeAList()
     {
         QTextDocument doc;
-        RtfReader::read("{\\rtf1\\pard Intro\\par\\pard\\li360\\bullet\\tab One\\par\\bullet\\tab Two\\par"
-                        "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}Three\\par\\pard End\\par}",
-                        doc);
+        RtfReader::read(
+            "{\\rtf1\\pard Intro\\par\\pard\\li360\\bullet\\tab One\\par\\bullet\\tab Two\\par"
+            "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}Three\\par\\pard End\\par}",
+            doc);
         QStringList texts;
         QList<QTextList *> lists;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {

@@ -149,8 +149,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expectedFolder");
         QTest::newRow("no Path: the program's folder") << QString() << QCoreApplication::applicationDirPath() + "/";
-        QTest::newRow("Path with separator") << "/srv/brm/" << "/srv/brm/";
-        QTest::newRow("Path without separator") << "/srv/brm" << "/srv/brm/";
+        QTest::newRow("Path with separator") << "/srv/brm/"
+                                             << "/srv/brm/";
+        QTest::newRow("Path without separator") << "/srv/brm"
+                                                << "/srv/brm/";
     }
     void applicationFolder()
     {

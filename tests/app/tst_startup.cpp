@@ -30,13 +30,15 @@ private slots:
         qint64 loginShownAfter = -1;
         QElapsedTimer clock;
         DialogScript script;
-        script.when(loginUp(), [&] {
-                  loginShownAfter = clock.elapsed();
-                  TLogin &login = Singletons::get<TLogin>();
-                  login.Password->setText("not the password");
-                  login.Database->setText(db.path());
-                  login.OkButton->click();
-              })
+        script
+            .when(loginUp(),
+                  [&] {
+                      loginShownAfter = clock.elapsed();
+                      TLogin &login = Singletons::get<TLogin>();
+                      login.Password->setText("not the password");
+                      login.Database->setText(db.path());
+                      login.OkButton->click();
+                  })
             .when(loginUp(), [&] { Singletons::get<TLogin>().CancelButton->click(); });
 
         clock.start();
@@ -45,9 +47,9 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY(script.finished());
         QVERIFY2(loginShownAfter >= splashMs, "the login came up before the splash's time was over");
-        QCOMPARE(steps, (QStringList{"TSplashScreen", "splash closed", "TMainInterface", "TLogin", "TDataAcc",
-                                     "Tconnect", "TaDlgGettingStarted", "login closed", "TAboutBox",
-                                     "event loop ended"}));
+        QCOMPARE(steps,
+                 (QStringList{"TSplashScreen", "splash closed", "TMainInterface", "TLogin", "TDataAcc", "Tconnect",
+                              "TaDlgGettingStarted", "login closed", "TAboutBox", "event loop ended"}));
         QCOMPARE(m_fixture->interaction->texts(), QStringList{login::connectionErrorText});
         QVERIFY(!AppLife::mainWindowShown());
         Settings s;
@@ -62,12 +64,14 @@ private slots:
         QStringList steps;
         bool loggedInWhenShown = false;
         DialogScript script;
-        script.when(loginUp(), [&] {
-                  TLogin &login = Singletons::get<TLogin>();
-                  login.Password->setText(TestDatabase::sysdbaPassword());
-                  login.Database->setText(db.path());
-                  login.OkButton->click();
-              })
+        script
+            .when(loginUp(),
+                  [&] {
+                      TLogin &login = Singletons::get<TLogin>();
+                      login.Password->setText(TestDatabase::sysdbaPassword());
+                      login.Database->setText(db.path());
+                      login.OkButton->click();
+                  })
             .when([] { return mainWindowUp(); },
                   [&] {
                       loggedInWhenShown = Singletons::get<TDataAcc>().DocketDB().isConnected();

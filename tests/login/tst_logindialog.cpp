@@ -84,8 +84,8 @@ private slots:
         QTest::addColumn<QByteArray>("roleFile"); // null: none
         QTest::addColumn<int>("storedRole");      // -2: not stored
         QTest::addColumn<QString>("selected");
-        QTest::newRow("three lines, index 3 selects the first") << QByteArray("ADMIN_ROLE\nCLERK\nPARTNER\n") << 3
-                                                                << "ADMIN_ROLE";
+        QTest::newRow("three lines, index 3 selects the first")
+            << QByteArray("ADMIN_ROLE\nCLERK\nPARTNER\n") << 3 << "ADMIN_ROLE";
         QTest::newRow("three lines, index 2") << QByteArray("ADMIN_ROLE\nCLERK\nPARTNER\n") << 2 << "PARTNER";
         QTest::newRow("typed role last time: none") << QByteArray("ADMIN_ROLE\nCLERK\n") << -1 << "";
         QTest::newRow("no file, nothing stored") << QByteArray() << -2 << "FULL_ACCESS";
@@ -158,11 +158,13 @@ private slots:
     {
         login::writeRememberedUserNames({"A", "", "", "", ""});
         DialogScript script;
-        script.when(loginUp(), [&] {
-                  fillIn("CLERK", "wrong password", m_db->path());
-                  m_login->SQLRole->setEditText("MY_OWN_ROLE");
-                  m_login->OkButton->click();
-              })
+        script
+            .when(loginUp(),
+                  [&] {
+                      fillIn("CLERK", "wrong password", m_db->path());
+                      m_login->SQLRole->setEditText("MY_OWN_ROLE");
+                      m_login->OkButton->click();
+                  })
             .when(loginUp(), [&] {
                 QVERIFY(m_login->isVisible());
                 QCOMPARE(m_login->UserName->currentText(), QStringLiteral("CLERK"));
@@ -191,12 +193,14 @@ private slots:
         const QString previous = m_data->DocketDB().params().database;
         TestDatabase other;
         DialogScript script;
-        script.when(loginUp(), [&] {
-                  QVERIFY(!m_data->DocketDB().isConnected());
-                  QVERIFY(!m_data->TDataCompatible().isConnected());
-                  fillIn("SYSDBA", TestDatabase::sysdbaPassword(), "/nonexistent/x.fdb");
-                  m_login->OkButton->click();
-              })
+        script
+            .when(loginUp(),
+                  [&] {
+                      QVERIFY(!m_data->DocketDB().isConnected());
+                      QVERIFY(!m_data->TDataCompatible().isConnected());
+                      fillIn("SYSDBA", TestDatabase::sysdbaPassword(), "/nonexistent/x.fdb");
+                      m_login->OkButton->click();
+                  })
             .when(loginUp(), [&] { m_login->CancelButton->click(); });
         m_login->Reconnect();
         QVERIFY(script.finished());

@@ -20,11 +20,18 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("local default") << false << "127.0.0.1" << login::defaultDatabase
                                        << "127.0.0.1:/var/lib/firebird/3.0/data/brindlemark.fdb";
-        QTest::newRow("local ignores the address") << false << "10.0.0.9" << "/srv/db/office.fdb"
+        QTest::newRow("local ignores the address") << false << "10.0.0.9"
+                                                   << "/srv/db/office.fdb"
                                                    << "127.0.0.1:/srv/db/office.fdb";
-        QTest::newRow("remote windows path") << true << "192.168.1.5" << "D:\\db\\x.fdb" << "192.168.1.5:D:\\db\\x.fdb";
-        QTest::newRow("remote dotted form") << true << "192.168.001.005" << "/data/x.fdb" << "192.168.1.5:/data/x.fdb";
-        QTest::newRow("remote loopback") << true << "127.0.0.1" << "/data/x.fdb" << "127.0.0.1:/data/x.fdb";
+        QTest::newRow("remote windows path") << true << "192.168.1.5"
+                                             << "D:\\db\\x.fdb"
+                                             << "192.168.1.5:D:\\db\\x.fdb";
+        QTest::newRow("remote dotted form") << true << "192.168.001.005"
+                                            << "/data/x.fdb"
+                                            << "192.168.1.5:/data/x.fdb";
+        QTest::newRow("remote loopback") << true << "127.0.0.1"
+                                         << "/data/x.fdb"
+                                         << "127.0.0.1:/data/x.fdb";
     }
     void connectionString()
     {
@@ -39,11 +46,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "10.1.2.3" << "10.1.2.3";
-        QTest::newRow("leading zeros") << "010.001.002.000" << "10.1.2.0";
-        QTest::newRow("too few parts") << "10.1.2" << "";
-        QTest::newRow("out of range") << "10.1.2.300" << "";
-        QTest::newRow("not a number") << "a.b.c.d" << "";
+        QTest::newRow("plain") << "10.1.2.3"
+                               << "10.1.2.3";
+        QTest::newRow("leading zeros") << "010.001.002.000"
+                                       << "10.1.2.0";
+        QTest::newRow("too few parts") << "10.1.2"
+                                       << "";
+        QTest::newRow("out of range") << "10.1.2.300"
+                                      << "";
+        QTest::newRow("not a number") << "a.b.c.d"
+                                      << "";
     }
     void dottedAddress()
     {
@@ -61,8 +73,8 @@ private slots:
         QTest::newRow("sixth new name pushes the oldest out")
             << five << "FRANK" << QStringList{"FRANK", "ANNE", "BOB", "CARL", "DANA"};
         QTest::newRow("known name changes nothing") << five << "DANA" << five;
-        QTest::newRow("known name compared trimmed") << QStringList{"ANNE ", "BOB", "", "", ""} << " ANNE"
-                                                     << QStringList{"ANNE ", "BOB", "", "", ""};
+        QTest::newRow("known name compared trimmed")
+            << QStringList{"ANNE ", "BOB", "", "", ""} << " ANNE" << QStringList{"ANNE ", "BOB", "", "", ""};
         QTest::newRow("case counts") << five << "anne" << QStringList{"anne", "ANNE", "BOB", "CARL", "DANA"};
         QTest::newRow("fresh user") << QStringList{"", "", "", "", ""} << "SYSDBA"
                                     << QStringList{"SYSDBA", "", "", "", ""};

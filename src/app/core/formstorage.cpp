@@ -24,7 +24,10 @@ void FormStorage::watch(QObject *window)
     window->installEventFilter(this);
 }
 
-QString FormStorage::key(const Entry &e) const { return m_section + QLatin1Char('\\') + e.valueName; }
+QString FormStorage::key(const Entry &e) const
+{
+    return m_section + QLatin1Char('\\') + e.valueName;
+}
 
 void FormStorage::restore()
 {

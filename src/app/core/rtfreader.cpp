@@ -3,11 +3,11 @@
 #include "errors.h"
 
 #include <QFile>
-#include <cctype>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -15,10 +15,10 @@ namespace {
 // Windows-1252 differs from Latin-1 in 0x80..0x9F.
 QChar fromWindows1252(unsigned char c)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
     if (c >= 0x80 && c < 0xA0)
         return QChar(high[c - 0x80]);
     return QChar(c);
@@ -158,9 +158,9 @@ private:
     void apply(const QByteArray &word, bool hasParam, int param, bool groupStart)
     {
         static const QList<QByteArray> destinations = {
-            "fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer", "headerl",
-            "headerr", "footerl", "footerr", "pntext", "listtable", "listoverridetable",
-            "generator", "object", "field", "fldinst", "xmlnstbl", "rsidtbl", "themedata"};
+            "fonttbl",   "colortbl", "stylesheet", "info",    "pict",     "header",    "footer",
+            "headerl",   "headerr",  "footerl",    "footerr", "pntext",   "listtable", "listoverridetable",
+            "generator", "object",   "field",      "fldinst", "xmlnstbl", "rsidtbl",   "themedata"};
         CharState &s = state();
         const bool on = !hasParam || param != 0;
 

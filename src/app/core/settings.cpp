@@ -21,17 +21,23 @@ Settings::Settings()
 {
     if (redirectedFile().isEmpty())
         // Organisation only: the user's Brindlemark2006.ini in the per-user configuration folder.
-        m_store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                              QStringLiteral("Brindlemark2006"));
+        m_store =
+            std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brindlemark2006"));
     else
         m_store = std::make_unique<QSettings>(redirectedFile(), QSettings::IniFormat);
 }
 
 Settings::~Settings() = default;
 
-void Settings::useFile(const QString &fileName) { redirectedFile() = fileName; }
+void Settings::useFile(const QString &fileName)
+{
+    redirectedFile() = fileName;
+}
 
-QString Settings::fileName() { return Settings().m_store->fileName(); }
+QString Settings::fileName()
+{
+    return Settings().m_store->fileName();
+}
 
 QString Settings::storeKey(const QString &path)
 {
@@ -90,9 +96,15 @@ QStringList Settings::readStrings(const QString &key, const QStringList &def) co
     return out;
 }
 
-bool Settings::contains(const QString &key) const { return m_store->contains(storeKey(key)); }
+bool Settings::contains(const QString &key) const
+{
+    return m_store->contains(storeKey(key));
+}
 
-void Settings::writeString(const QString &key, const QString &value) { m_store->setValue(storeKey(key), value); }
+void Settings::writeString(const QString &key, const QString &value)
+{
+    m_store->setValue(storeKey(key), value);
+}
 
 void Settings::writeInteger(const QString &key, int value)
 {
@@ -113,6 +125,12 @@ void Settings::writeStrings(const QString &key, const QStringList &values)
         m_store->setValue(keyOf(key, "Item") + QString::number(i), values[i]);
 }
 
-void Settings::deleteKey(const QString &key) { m_store->remove(storeKey(key)); }
+void Settings::deleteKey(const QString &key)
+{
+    m_store->remove(storeKey(key));
+}
 
-void Settings::sync() { m_store->sync(); }
+void Settings::sync()
+{
+    m_store->sync();
+}

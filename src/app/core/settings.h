@@ -101,7 +101,10 @@ inline const IntSetting ProfileNum{QStringLiteral("ProfileNum"), 1};
 namespace logins {
 constexpr int rememberedCount = 5;
 // \logins\login0 (most recent) ... \logins\login4
-inline StringSetting login(int i) { return {QStringLiteral("\\logins\\login") + QString::number(i), {}}; }
+inline StringSetting login(int i)
+{
+    return {QStringLiteral("\\logins\\login") + QString::number(i), {}};
+}
 inline const BoolSetting local{QStringLiteral("\\logins\\local"), true};
 inline const BoolSetting remote{QStringLiteral("\\logins\\remote"), false};
 inline const IntSetting role{QStringLiteral("\\logins\\role"), 0}; // -1: a typed role
@@ -113,8 +116,14 @@ inline const QString PositionalData = QStringLiteral("PositionalData");
 
 namespace Docket {
 // Invoice title table, rows 1 to 15; both columns default to the row number.
-inline StringSetting Titles(int n) { return {QStringLiteral("Docket\\Titles\\") + QString::number(n), QString::number(n)}; }
-inline StringSetting Values(int n) { return {QStringLiteral("Docket\\Values\\") + QString::number(n), QString::number(n)}; }
+inline StringSetting Titles(int n)
+{
+    return {QStringLiteral("Docket\\Titles\\") + QString::number(n), QString::number(n)};
+}
+inline StringSetting Values(int n)
+{
+    return {QStringLiteral("Docket\\Values\\") + QString::number(n), QString::number(n)};
+}
 inline const BoolSetting UseLetterHead{QStringLiteral("Docket\\UseLetterHead"), true};
 } // namespace Docket
 
@@ -129,7 +138,10 @@ inline const IntSetting EndDisplay{QStringLiteral("DayPlanner\\EndDisplay"), 47}
 inline const StringListSetting CheckedItems{QStringLiteral("DayPlanner\\CheckedItems")};
 inline const QString List = QStringLiteral("DayPlanner\\List"); // sub-key deleted and rewritten whole
 inline const IntSetting GridCount{QStringLiteral("DayPlanner\\List\\GridCount"), 0};
-inline BoolSetting ListItem(int i) { return {QStringLiteral("DayPlanner\\List\\") + QString::number(i), true}; }
+inline BoolSetting ListItem(int i)
+{
+    return {QStringLiteral("DayPlanner\\List\\") + QString::number(i), true};
+}
 } // namespace DayPlanner
 
 } // namespace keys

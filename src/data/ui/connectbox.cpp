@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-Tconnect::Tconnect()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+Tconnect::Tconnect() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("connect"));
     setWindowTitle(QStringLiteral("Connecting..."));

@@ -209,7 +209,10 @@ void TLogin::rbRemoteClick()
     ServerAddress->setEnabled(true);
 }
 
-bool TLogin::remoteMode() const { return rbRemote->isChecked(); }
+bool TLogin::remoteMode() const
+{
+    return rbRemote->isChecked();
+}
 
 int TLogin::selectedRoleIndex() const
 {
@@ -304,9 +307,9 @@ void TLogin::Reconnect()
 
 void TLogin::browseDatabase()
 {
-    const QString chosen = Interaction::current().openFileName(
-        QStringLiteral("Database"), QFileInfo(Database->text()).absolutePath(),
-        QStringLiteral("Quillbrook Database (*.fdb);;All Files (*.*)"));
+    const QString chosen =
+        Interaction::current().openFileName(QStringLiteral("Database"), QFileInfo(Database->text()).absolutePath(),
+                                            QStringLiteral("Quillbrook Database (*.fdb);;All Files (*.*)"));
     if (!chosen.isEmpty())
         Database->setText(chosen);
 }
