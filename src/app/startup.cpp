@@ -4,6 +4,7 @@
 #include "app/core/applife.h"
 #include "app/core/singletons.h"
 #include "data/datalinker.h"
+#include "data/ui/confirmdeletiontypeyes.h"
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
 #include "gettingstarted.h"
@@ -76,9 +77,11 @@ int runBrindlemark(const StartupOptions &options)
     loginDialog->exec();
     trace(QStringLiteral("login closed"));
 
-    // 6. The dialogs that bind to the shared datasets.
+    // 6. The dialogs that bind to the shared datasets, and the main window's commands.
     std::unique_ptr<TAboutBox> aboutBox(registered(new TAboutBox(mainInterface.get())));
     trace(QStringLiteral("TAboutBox"));
+    installResourceDeletionDialog(*dataAcc, mainInterface.get());
+    mainInterface->bindData(*dataAcc);
 
     // 7. The event loop, with the main window only after a successful login.
     int result = 0;

@@ -6,6 +6,7 @@
 #include "app/core/applife.h"
 #include "app/core/interaction.h"
 #include "app/core/settings.h"
+#include "main/mainwindow.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,12 +22,15 @@ public:
         Settings::useFile(m_dir.filePath(QStringLiteral("settings.ini")));
         QDir(m_dir.path()).mkpath(QStringLiteral("app"));
         Settings().write(keys::Path, appFolder());
+        // The workspace keeps its layout files beside the program: keep them out of the build tree.
+        TMainInterface::setProgramFolder(appFolder());
         AppLife::reset();
         Interaction::install(interaction);
     }
     ~ShellFixture()
     {
         Interaction::install(nullptr);
+        TMainInterface::setProgramFolder(QString());
         Settings::useFile(QString());
         AppLife::reset();
     }
