@@ -72,6 +72,9 @@ int runBrindlemark(const StartupOptions &options)
     loginDialog->setHelpWindow(gettingStarted.get());
     QObject::connect(mainInterface.get(), &TMainInterface::connectToDatabaseRequested, loginDialog.get(),
                      &TLogin::Reconnect);
+    // Bound before the login so that what the login opens (the first client's name) shows at once.
+    mainInterface->bindData(*dataAcc);
+    installResourceDeletionDialog(*dataAcc, mainInterface.get());
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();
@@ -80,8 +83,6 @@ int runBrindlemark(const StartupOptions &options)
     // 6. The dialogs that bind to the shared datasets, and the main window's commands.
     std::unique_ptr<TAboutBox> aboutBox(registered(new TAboutBox(mainInterface.get())));
     trace(QStringLiteral("TAboutBox"));
-    installResourceDeletionDialog(*dataAcc, mainInterface.get());
-    mainInterface->bindData(*dataAcc);
 
     // 7. The event loop, with the main window only after a successful login.
     int result = 0;
