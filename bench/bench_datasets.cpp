@@ -16,6 +16,7 @@
 #include "app/core/settings.h"
 #include "data/datalinker.h"
 #include "db/fbclient.h"
+#include "benchsupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,21 +30,6 @@
 #include <vector>
 
 namespace {
-
-QString sysdbaPassword()
-{
-    const QString env = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
-    if (!env.isEmpty())
-        return env;
-    QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
-    if (f.open(QIODevice::ReadOnly)) {
-        const auto m =
-            QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(f.readAll()));
-        if (m.hasMatch())
-            return m.captured(1);
-    }
-    return {};
-}
 
 db::ConnectionParams params(const QString &database)
 {

@@ -6,6 +6,7 @@
 
 #include "db/fbapi.h"
 #include "db/fbclient.h"
+#include "benchsupport.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,20 +20,6 @@
 using namespace Firebird;
 
 namespace {
-
-QString sysdbaPassword()
-{
-    const QString env = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
-    if (!env.isEmpty())
-        return env;
-    QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
-    if (f.open(QIODevice::ReadOnly)) {
-        const auto m = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]*)")).match(QString::fromUtf8(f.readAll()));
-        if (m.hasMatch())
-            return m.captured(1);
-    }
-    return {};
-}
 
 const char *kRowsSql = "SELECT FIRST %1 ENTRYNUMBER, INVOICEID, AUTOCLIENTNO, PROF_NUM, ENTRYDATE, WORKTYPE, "
                        "HOURLYCOST, TIMEW, COSTS, BILLED, BILLABLE, REMOTETRAVEL FROM TIMEENTRIES";

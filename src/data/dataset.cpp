@@ -529,33 +529,9 @@ int Dataset::fetchForward(int n)
 {
     if (m_atEnd)
         return 0;
-    if (!m_fwd) {
-        // Continue after the window's last row with a bounded query.
-        QVariantHash params;
-        QStringList conds = conditions(params);
-        if (!m_rows.empty())
-            conds << datasetsql::atOrAfter(orderTerms(), orderValues(m_rows.back()), QStringLiteral("BRM$F"), params);
-        const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
-        db::Statement &st = prepared(composed.sql);
-        bindAll(st, params);
-        st.open();
-        m_fwd = &st;
-    }
-    std::vector<Row> got;
-    while (int(got.size()) < n) {
-        if (!m_fwd->fetch()) {
-            m_fwd->close();
-            m_fwd = nullptr;
-            m_atEnd = true;
-            break;
-        }
-        Row row = readRow(*m_fwd);
-        const QString k = keyString(row);
-        if (m_keys.contains(k))
-            continue;
-        m_keys.insert(k);
-        got.push_back(std::move(row));
-    }
+    if (!m_fwd) // continue after the window's last row with a bounded query
+        m_fwd = &openFrom(orderTerms(), m_rows.empty() ? nullptr : &m_rows.back(), QStringLiteral("BRM$F"));
+    std::vector<Row> got = readUnseen(m_fwd, m_atEnd, n);
     if (got.empty())
         return 0;
     const int first = rowCount();
@@ -567,6 +543,40 @@ int Dataset::fetchForward(int n)
     if (m_current < 0)
         m_current = 0;
     return int(got.size());
+}
+
+db::Statement &Dataset::openFrom(const QList<OrderTerm> &order, const Row *edge, const QString &prefix)
+{
+    QVariantHash params;
+    QStringList conds = conditions(params);
+    if (edge)
+        conds << datasetsql::atOrAfter(order, orderValues(*edge), prefix, params);
+    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
+    db::Statement &st = prepared(composed.sql);
+    bindAll(st, params);
+    st.open();
+    return st;
+}
+
+std::vector<Dataset::Row> Dataset::readUnseen(db::Statement *&cursor, bool &atEdge, int n)
+{
+    // The bounded query starts at the edge row itself (ties included): skip rows already held.
+    std::vector<Row> got;
+    while (int(got.size()) < n) {
+        if (!cursor->fetch()) {
+            cursor->close();
+            cursor = nullptr;
+            atEdge = true;
+            break;
+        }
+        Row row = readRow(*cursor);
+        const QString k = keyString(row);
+        if (m_keys.contains(k))
+            continue;
+        m_keys.insert(k);
+        got.push_back(std::move(row));
+    }
+    return got;
 }
 
 int Dataset::fetchMore(int n)
@@ -585,32 +595,9 @@ int Dataset::fetchBefore(int n)
     if (n <= 0)
         n = m_pageSize;
     const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
-    if (!m_back) {
-        QVariantHash params;
-        QStringList conds = conditions(params);
-        if (!m_rows.empty())
-            conds << datasetsql::atOrAfter(back, orderValues(m_rows.front()), QStringLiteral("BRM$B"), params);
-        const auto composed = datasetsql::compose(m_parts, conds, back, hiddenExpressions());
-        db::Statement &st = prepared(composed.sql);
-        bindAll(st, params);
-        st.open();
-        m_back = &st;
-    }
-    std::vector<Row> got;
-    while (int(got.size()) < n) {
-        if (!m_back->fetch()) {
-            m_back->close();
-            m_back = nullptr;
-            m_atStart = true;
-            break;
-        }
-        Row row = readRow(*m_back);
-        const QString k = keyString(row);
-        if (m_keys.contains(k))
-            continue;
-        m_keys.insert(k);
-        got.push_back(std::move(row));
-    }
+    if (!m_back)
+        m_back = &openFrom(back, m_rows.empty() ? nullptr : &m_rows.front(), QStringLiteral("BRM$B"));
+    std::vector<Row> got = readUnseen(m_back, m_atStart, n);
     if (got.empty())
         return 0;
     std::reverse(got.begin(), got.end());

@@ -254,6 +254,10 @@ private:
     void closeCursors();
     void startWindow(const QStringList &extraConditions, const QVariantHash &extraParams, bool fromStart);
     int fetchForward(int n);
+    // Opens a query in the given order starting at the edge row (the whole result without one).
+    db::Statement &openFrom(const QList<datasetsql::OrderTerm> &order, const Row *edge, const QString &prefix);
+    // Reads up to n rows not held yet from the cursor; at its end closes it and sets atEdge.
+    std::vector<Row> readUnseen(db::Statement *&cursor, bool &atEdge, int n);
     void setRows(std::vector<Row> rows, bool atStart, bool atEnd);
     std::optional<Row> readBack(const Bookmark &key);
     std::optional<Row> readInResult(const Bookmark &key);

@@ -1,6 +1,7 @@
 #include "fbclient.h"
 #include "fbapi.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -306,36 +307,10 @@ void Transaction::readBlobTo(const BlobId &id, QIODevice &target, const Progress
 
 QByteArray Transaction::readBlob(const BlobId &id, const ProgressFn &progress)
 {
-    detail::Status st;
-    ISC_QUAD quad = toQuad(id);
-    IBlob *blob = m_attachment.raw()->openBlob(&st, m_tra, &quad, 0, nullptr);
-    if (st.failed())
-        m_attachment.raise(st.error());
-    const qint64 total = blobLength(blob, st);
-    st.clear();
     QByteArray data;
-    if (total > 0)
-        data.reserve(total);
-    qint64 done = 0;
-    char buffer[blobSegment];
-    for (;;) {
-        unsigned got = 0;
-        const int rc = blob->getSegment(&st, blobSegment, buffer, &got);
-        if (rc == IStatus::RESULT_NO_DATA)
-            break;
-        if (rc != IStatus::RESULT_OK && rc != IStatus::RESULT_SEGMENT) {
-            Error e = st.error();
-            blob->release();
-            m_attachment.raise(std::move(e));
-        }
-        data.append(buffer, got);
-        done += got;
-        if (progress)
-            progress(done, total);
-    }
-    blob->close(&st);
-    if (st.failed())
-        blob->release();
+    QBuffer target(&data);
+    target.open(QIODevice::WriteOnly);
+    readBlobTo(id, target, progress);
     return data;
 }
 
