@@ -82,6 +82,13 @@ TDockSite::TDockSite(QWidget *parent) : QMainWindow(parent)
     setDockingStyle(DockingStyles::DefaultIndex);
 }
 
+TDockSite::~TDockSite()
+{
+    // Destroying the panels moves the focus: the application must not call back into a site that
+    // is already half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void TDockSite::addPanel(TDockPanel *panel, Qt::DockWidgetArea area)
 {
     m_panels << panel;

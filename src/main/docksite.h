@@ -44,6 +44,7 @@ public:
     static const QString Key; // the site's own identity key
 
     explicit TDockSite(QWidget *parent = nullptr);
+    ~TDockSite() override;
 
     void addPanel(TDockPanel *panel, Qt::DockWidgetArea area);
     QList<TDockPanel *> panels() const { return m_panels; }
