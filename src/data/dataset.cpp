@@ -620,7 +620,12 @@ std::optional<Dataset::Row> Dataset::readBack(const Bookmark &key)
     QVariantHash params;
     const QString cond = keyCondition(key, QStringLiteral("BRM$R"), params);
     const auto composed = datasetsql::compose(m_parts, {cond}, {}, hiddenExpressions(), /*keepBaseWhere=*/false);
-    db::Statement &st = prepared(composed.sql);
+    return readSingleRow(composed.sql, params);
+}
+
+std::optional<Dataset::Row> Dataset::readSingleRow(const QString &sql, const QVariantHash &params)
+{
+    db::Statement &st = prepared(sql);
     bindAll(st, params);
     st.open();
     std::optional<Row> row;
@@ -1053,14 +1058,7 @@ std::optional<Dataset::Row> Dataset::readInResult(const Bookmark &bookmark)
     QStringList conds = conditions(params);
     conds << keyCondition(bookmark, QStringLiteral("BRM$R"), params);
     const auto composed = datasetsql::compose(m_parts, conds, {}, hiddenExpressions());
-    db::Statement &st = prepared(composed.sql);
-    bindAll(st, params);
-    st.open();
-    std::optional<Row> row;
-    if (st.fetch())
-        row = readRow(st);
-    st.close();
-    return row;
+    return readSingleRow(composed.sql, params);
 }
 
 void Dataset::startWindowAt(const Row &row, const Bookmark &bookmark)

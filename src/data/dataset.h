@@ -248,6 +248,8 @@ private:
 
     // Reading
     Row readRow(const db::Statement &st) const;
+    // Runs a query expected to give at most one row and reads it.
+    std::optional<Row> readSingleRow(const QString &sql, const QVariantHash &params);
     QString keyString(const Row &row) const;
     Bookmark keyOf(const Row &row) const;
     QVariantList orderValues(const Row &row) const;

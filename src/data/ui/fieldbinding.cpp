@@ -228,6 +228,18 @@ void FieldBinding::decorate(Entry &entry)
     w->setPalette(pal);
 }
 
+void FieldBinding::setValueTypedIn(QWidget *widget, const QString &column, const QVariant &value)
+{
+    m_typing = widget;
+    try {
+        m_dataset->setValue(column, value);
+    } catch (...) {
+        m_typing = nullptr;
+        throw;
+    }
+    m_typing = nullptr;
+}
+
 void FieldBinding::edited(QWidget *widget, const QVariant &value)
 {
     Entry *entry = entryOf(widget);
@@ -240,28 +252,13 @@ void FieldBinding::edited(QWidget *widget, const QVariant &value)
             m_dataset->setCriterion(column, value.toString());
             return;
         case Dataset::State::Edit:
-        case Dataset::State::Insert: {
-            m_typing = widget;
-            try {
-                m_dataset->setValue(column, value);
-            } catch (...) {
-                m_typing = nullptr;
-                throw;
-            }
-            m_typing = nullptr;
+        case Dataset::State::Insert:
+            setValueTypedIn(widget, column, value);
             return;
-        }
         case Dataset::State::Browse:
             if (m_autoEdit && m_dataset->hasCurrentRow()) {
                 m_dataset->edit();
-                m_typing = widget;
-                try {
-                    m_dataset->setValue(column, value);
-                } catch (...) {
-                    m_typing = nullptr;
-                    throw;
-                }
-                m_typing = nullptr;
+                setValueTypedIn(widget, column, value);
                 return;
             }
             break;

@@ -50,5 +50,8 @@ private:
     QList<Entry> m_entries;
     bool m_autoEdit = false;
     bool m_updating = false;
+    // Writes a widget's value to the row; while it does, that widget is not refreshed from it.
+    void setValueTypedIn(QWidget *widget, const QString &column, const QVariant &value);
+
     QWidget *m_typing = nullptr; // the widget whose own text is being written back
 };
