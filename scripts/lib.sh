@@ -8,19 +8,20 @@ FB_DATA_DIR=/var/lib/firebird/3.0/data
 
 say() { printf '[brindlemark] %s\n' "$*" >&2; }
 
-# The SYSDBA password: the environment first, else the server installation's own file.
+# The SYSDBA password: the environment first, else the server installation's own file. Fails
+# (with a hint) when neither gives one.
 sysdba_password() {
-    if [[ -n "${BRINDLEMARK_SYSDBA_PASSWORD:-}" ]]; then
-        printf '%s' "$BRINDLEMARK_SYSDBA_PASSWORD"
-        return
-    fi
-    if [[ -r "$FB_PASSWORD_FILE" ]]; then
+    local password="${BRINDLEMARK_SYSDBA_PASSWORD:-}"
+    if [[ -z "$password" && -r "$FB_PASSWORD_FILE" ]]; then
         # shellcheck disable=SC1090
-        ( . "$FB_PASSWORD_FILE"; printf '%s' "${ISC_PASSWORD:-}" )
-        return
+        password="$( . "$FB_PASSWORD_FILE"; printf '%s' "${ISC_PASSWORD:-}" )"
     fi
-    say "no SYSDBA password: set BRINDLEMARK_SYSDBA_PASSWORD or install the server"
-    return 1
+    if [[ -z "$password" ]]; then
+        say "no SYSDBA password: set BRINDLEMARK_SYSDBA_PASSWORD, or install the server (scripts/setup)" \
+            "so that $FB_PASSWORD_FILE holds ISC_PASSWORD"
+        return 1
+    fi
+    printf '%s' "$password"
 }
 
 server_listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
