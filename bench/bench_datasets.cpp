@@ -16,7 +16,7 @@
 #include "app/core/settings.h"
 #include "data/datalinker.h"
 #include "db/fbclient.h"
-#include "benchsupport.h"
+#include "sysdbapassword.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +36,7 @@ db::ConnectionParams params(const QString &database)
     db::ConnectionParams p;
     p.database = database;
     p.user = QStringLiteral("SYSDBA");
-    p.password = sysdbaPassword();
+    p.password = localSysdbaPassword();
     return p;
 }
 

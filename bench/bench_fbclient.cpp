@@ -6,13 +6,11 @@
 
 #include "db/fbapi.h"
 #include "db/fbclient.h"
-#include "benchsupport.h"
+#include "sysdbapassword.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <cstdio>
 #include <ibase.h>
 #include <string>
@@ -173,7 +171,7 @@ int main(int argc, char *argv[])
         db::ConnectionParams p;
         p.database = database;
         p.user = QStringLiteral("SYSDBA");
-        p.password = sysdbaPassword();
+        p.password = localSysdbaPassword();
         db::Attachment att;
         att.connect(p);
         IAttachment *raw = att.raw();

@@ -164,12 +164,6 @@ void Attachment::forceDisconnected()
     }
 }
 
-QString Attachment::currentRole()
-{
-    Transaction tra(*this, Isolation::ReadCommitted, LockWait::Wait, true);
-    return selectValue(tra, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toString().trimmed();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Transaction
 
@@ -224,16 +218,6 @@ void Transaction::rollback()
     if (st.failed())
         m_attachment.raise(st.error());
     m_tra = nullptr;
-}
-
-void Transaction::commitRetaining()
-{
-    if (!m_tra)
-        return;
-    detail::Status st;
-    m_tra->commitRetaining(&st);
-    if (st.failed())
-        m_attachment.raise(st.error());
 }
 
 void Transaction::executeImmediate(const QString &sql)
@@ -492,8 +476,6 @@ void Statement::prepareOutput()
         m_tra.attachment().raise(st.error());
 }
 
-bool Statement::hasParameter(const QString &name) const { return m_paramNames.contains(name.toUpper()); }
-
 void Statement::bind(const QString &name, const QVariant &value)
 {
     const qsizetype idx = m_paramNames.indexOf(name.toUpper());
@@ -514,12 +496,6 @@ void Statement::bind(int index, const QVariant &value)
 void Statement::bindBlob(const QString &name, const BlobId &id)
 {
     bind(name, QVariant::fromValue(id));
-}
-
-void Statement::clearBindings()
-{
-    for (unsigned off : m_inNullOffsets)
-        *reinterpret_cast<short *>(&m_inBuf[off]) = -1;
 }
 
 namespace {

@@ -69,11 +69,6 @@ public:
     void setErrorTranslator(ErrorTranslator fn) { m_translator = std::move(fn); }
     // Throws the error after passing it through the translator.
     [[noreturn]] void raise(Error error) const;
-    // Runs fn, translating any db::Error it throws.
-    template <typename F> auto guarded(F &&fn) const -> decltype(fn());
-
-    // Role names the server grants to this attachment's user (CURRENT_ROLE when connected).
-    QString currentRole();
 
     Firebird::IAttachment *raw() const { return m_att; }
 
@@ -97,7 +92,6 @@ public:
 
     void commit();
     void rollback();
-    void commitRetaining();
     bool isActive() const { return m_tra != nullptr; }
 
     // Runs one statement without parameters or results (DDL, PSQL bodies: no parameter translation).
@@ -148,8 +142,6 @@ public:
     void bind(int index, const QVariant &value);
     void bindBlob(const QString &name, const BlobId &id);
     QStringList parameterNames() const { return m_paramNames; }
-    bool hasParameter(const QString &name) const;
-    void clearBindings();
 
     // Runs a statement without a cursor (INSERT/UPDATE/DELETE, EXECUTE PROCEDURE, ... RETURNING).
     // Output of a singleton (RETURNING) is then readable with value().
@@ -206,17 +198,6 @@ NamedSql translateNamedParameters(const QString &sql);
 
 // Convenience: a single value of the first row of a query, or an invalid QVariant without rows.
 QVariant selectValue(Transaction &tra, const QString &sql, const QVariantHash &params = {});
-
-template <typename F> auto Attachment::guarded(F &&fn) const -> decltype(fn())
-{
-    try {
-        return fn();
-    } catch (Error &e) {
-        if (m_translator)
-            m_translator(e);
-        throw;
-    }
-}
 
 } // namespace db
 

@@ -21,7 +21,6 @@ public:
     const QList<qint64> &codes() const { return m_codes; }
     // True when the code appears anywhere in the status vector.
     bool hasCode(qint64 code) const { return m_codes.contains(code); }
-    qint64 primaryCode() const { return m_codes.isEmpty() ? 0 : m_codes.first(); }
 
     // Builds an error from a failed call's status (text formatted by the client library).
     static Error fromStatus(Firebird::IStatus *status);

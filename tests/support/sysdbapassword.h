@@ -5,8 +5,9 @@
 #include <QString>
 
 // The SYSDBA password of the local server: BRINDLEMARK_SYSDBA_PASSWORD, else the server
-// installation's own password file (the same rule as the project's scripts and tests).
-inline QString sysdbaPassword()
+// installation's own password file, as the project's scripts read it. Empty when neither exists.
+// Shared by the tests and the benchmarks.
+inline QString localSysdbaPassword()
 {
     const QString env = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
     if (!env.isEmpty())

@@ -1,9 +1,9 @@
 #include "testdb.h"
+#include "sysdbapassword.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
@@ -28,18 +28,10 @@ QString TestDatabase::sourceDir()
 
 QString TestDatabase::sysdbaPassword()
 {
-    const QString fromEnv = qEnvironmentVariable("BRINDLEMARK_SYSDBA_PASSWORD");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
-    if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?\\s*$"),
-                                           QRegularExpression::MultilineOption);
-        const auto m = re.match(QString::fromUtf8(file.readAll()));
-        if (m.hasMatch())
-            return m.captured(1);
-    }
-    throw std::runtime_error("no SYSDBA password: set BRINDLEMARK_SYSDBA_PASSWORD");
+    const QString password = localSysdbaPassword();
+    if (password.isEmpty())
+        throw std::runtime_error("no SYSDBA password: set BRINDLEMARK_SYSDBA_PASSWORD");
+    return password;
 }
 
 TestDatabase::TestDatabase()
