@@ -668,12 +668,7 @@ void Dataset::open()
         return;
     DataSession::Operation op(m_session);
     ensureParsed();
-    m_lastLinkValues = linkValues();
-    m_linkQueried = true;
-    if (m_master && !masterPositioned())
-        loadEmpty();
-    else
-        startWindow({}, {}, true);
+    queryFromStart();
     changeState(State::Browse);
     run(Event::AfterOpen);
     afterScroll();
@@ -699,7 +694,6 @@ void Dataset::close()
     m_dirty = false;
     m_rowBeforeInsert = -1;
     setRows({}, true, true);
-    m_linkQueried = false;
     changeState(State::Inactive);
     run(Event::DataChange);
     notifyDetails(true);
@@ -754,16 +748,20 @@ void Dataset::refresh()
     }
 }
 
-void Dataset::requery(bool)
+void Dataset::queryFromStart()
 {
-    DataSession::Operation op(m_session);
-    checkBrowseMode();
     m_lastLinkValues = linkValues();
-    m_linkQueried = true;
     if (m_master && !masterPositioned())
         loadEmpty();
     else
         startWindow({}, {}, true);
+}
+
+void Dataset::requery()
+{
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    queryFromStart();
     afterScroll();
 }
 
@@ -771,11 +769,10 @@ void Dataset::masterChanged(bool force)
 {
     if (!isActive())
         return;
-    const QVariantList values = linkValues();
-    if (!force && m_linkQueried && sameValues(values, m_lastLinkValues) &&
-        values.isEmpty() == m_lastLinkValues.isEmpty())
+    // Open and every requery record the link values the rows were read for.
+    if (!force && sameValues(linkValues(), m_lastLinkValues))
         return;
-    requery(true);
+    requery();
 }
 
 void Dataset::notifyDetails(bool force)

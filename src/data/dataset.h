@@ -265,9 +265,11 @@ private:
     std::optional<Row> readInResult(const Bookmark &key);
     void startWindowAt(const Row &row, const Bookmark &key);
     void loadEmpty();
+    // Reads the first page, or no rows while the master has no row to link to.
+    void queryFromStart();
     bool masterPositioned() const;
     QVariantList linkValues() const;
-    void requery(bool fromMaster);
+    void requery();
     void masterChanged(bool force);
     void afterScroll();
     void notifyDetails(bool force);
@@ -287,7 +289,6 @@ private:
     QList<QPair<QString, QString>> m_links;
     QList<Dataset *> m_details;
     QVariantList m_lastLinkValues;
-    bool m_linkQueried = false;
     std::map<QString, std::function<QVariant()>> m_defaults;
     QHash<QString, QString> m_generators;
     QList<Ordering> m_orderings;
