@@ -999,23 +999,26 @@ bool Dataset::locate(const QString &column, const QVariant &value)
     requireActive();
     DataSession::Operation op(m_session);
     checkBrowseMode();
-    for (int i = 0; i < rowCount(); ++i) {
-        if (i == m_current && isEditing())
-            continue;
-        const QVariant v = valueAt(i, columnIndex(column));
-        if (!v.isNull() && !value.isNull() && datasetformat::plainText(v) == datasetformat::plainText(value)) {
-            setCurrentRow(i);
-            return true;
+    const int col = columnIndex(column);
+    if (col < 0)
+        return false;
+    if (!value.isNull()) {
+        const QString wanted = datasetformat::plainText(value);
+        for (int i = 0; i < rowCount(); ++i) {
+            if (i == m_current && isEditing())
+                continue;
+            const QVariant v = valueAt(i, col);
+            if (!v.isNull() && datasetformat::plainText(v) == wanted) {
+                setCurrentRow(i);
+                return true;
+            }
         }
     }
     if (m_atStart && m_atEnd)
         return false;
-    const ColumnInfo *info = columnInfo(column);
-    if (!info)
-        return false;
     QVariantHash params;
     QStringList conds = conditions(params);
-    conds << info->name + QStringLiteral(" = :BRM$V1");
+    conds << columnInfo(col).name + QStringLiteral(" = :BRM$V1");
     params.insert(QStringLiteral("BRM$V1"), value);
     const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
