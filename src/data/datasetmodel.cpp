@@ -1,11 +1,8 @@
 #include "datasetmodel.h"
 
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
-#include "db/fberror.h"
+#include "data/datasetviewerrors.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <algorithm>
 #include <ibase.h>
 
 namespace {
@@ -23,13 +20,6 @@ bool isNumeric(const ColumnInfo &c)
     default:
         return false;
     }
-}
-
-// Errors met while a view reads rows cannot travel through the view: they are shown once the view
-// has finished painting.
-void reportLater(const QString &message)
-{
-    QTimer::singleShot(0, QCoreApplication::instance(), [message] { Interaction::current().error(message); });
 }
 
 } // namespace
@@ -150,14 +140,9 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 
 template <typename F> auto DatasetModel::guarded(F &&fn, decltype(fn()) fallback) const -> decltype(fn())
 {
-    try {
-        return fn();
-    } catch (const db::Error &e) {
-        reportLater(e.text());
-    } catch (const AppError &e) {
-        reportLater(e.message());
-    }
-    return fallback;
+    decltype(fn()) result = fallback;
+    datasetviewerrors::reportingLater([&] { result = fn(); });
+    return result;
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const

@@ -1,9 +1,9 @@
 #include "fieldbinding.h"
 
 #include "app/core/errors.h"
-#include "app/core/interaction.h"
 #include "data/datasetformat.h"
 #include "data/datasetmodel.h"
+#include "data/datasetviewerrors.h"
 #include "db/fberror.h"
 
 #include <QCheckBox>
@@ -13,17 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTextEdit>
-#include <QTimer>
 #include <ibase.h>
 
 namespace {
-
-void reportLater(const QString &message)
-{
-    QTimer::singleShot(0, [message] { Interaction::current().error(message); });
-}
 
 void setReadOnly(QWidget *w, bool readOnly)
 {
@@ -155,7 +150,7 @@ void FieldBinding::show(Entry &entry)
     const ColumnInfo *info = m_dataset->columnInfo(entry.column);
     QVariant value;
     QString text;
-    try {
+    datasetviewerrors::reportingLater([&] {
         if (state == Dataset::State::Search) {
             text = m_dataset->criterion(entry.column);
             value = text;
@@ -164,11 +159,7 @@ void FieldBinding::show(Entry &entry)
             text = m_dataset->isEditing() ? datasetformat::plainText(value)
                                           : datasetformat::format(value, info->displayFormat);
         }
-    } catch (const db::Error &e) {
-        reportLater(e.text());
-    } catch (const AppError &e) {
-        reportLater(e.message());
-    }
+    });
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         if (e->text() != text)
             e->setText(text);
@@ -230,14 +221,8 @@ void FieldBinding::decorate(Entry &entry)
 
 void FieldBinding::setValueTypedIn(QWidget *widget, const QString &column, const QVariant &value)
 {
-    m_typing = widget;
-    try {
-        m_dataset->setValue(column, value);
-    } catch (...) {
-        m_typing = nullptr;
-        throw;
-    }
-    m_typing = nullptr;
+    const QScopedValueRollback typing(m_typing, widget);
+    m_dataset->setValue(column, value);
 }
 
 void FieldBinding::edited(QWidget *widget, const QVariant &value)
@@ -266,9 +251,9 @@ void FieldBinding::edited(QWidget *widget, const QVariant &value)
             break;
         }
     } catch (const db::Error &e) {
-        reportLater(e.text());
+        datasetviewerrors::reportLater(e.text());
     } catch (const AppError &e) {
-        reportLater(e.message());
+        datasetviewerrors::reportLater(e.message());
     } catch (const SilentAbort &) {
     }
     // Not taken: show the row's value again.
