@@ -247,11 +247,13 @@ Dataset::Bookmark DatasetModel::bookmarkAt(int row) const
 
 QList<Dataset::Bookmark> DatasetModel::bookmarks(const QModelIndexList &indexes) const
 {
+    // A selected row brings one index per column: each row counts once.
     QList<int> rows;
     for (const QModelIndex &i : indexes)
-        if (i.isValid() && !rows.contains(i.row()))
+        if (i.isValid())
             rows << i.row();
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QList<Dataset::Bookmark> out;
     for (int r : rows)
         out << bookmarkAt(r);
