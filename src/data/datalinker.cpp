@@ -445,8 +445,7 @@ void TDataAcc::ConnectQueries()
                         &Certification, &CertLookup, &DocManage})
         ds->open();
     DataSetCompatibleConnect();
-    for (Dataset *ds : {&ContactsTable, &EventsTable, &ResList, &TasksTable})
-        ds->open();
+    ResList.open();
 }
 
 void TDataAcc::CloseQueries()
@@ -489,15 +488,7 @@ void TDataAcc::DataSetCompatibleConnect()
             m_compatible.forceDisconnected();
         }
     }
-    const db::ConnectionParams &main = m_docketDB.params();
-    db::ConnectionParams params;
-    params.database = main.database;
-    params.user = main.user;
-    params.password = main.password;
-    params.role = main.role;
-    params.charset = main.charset;
-    params.dialect = main.dialect;
-    m_compatible.connect(params);
+    m_compatible.connect(m_docketDB.params());
 }
 
 QStringList TDataAcc::GetRoles()
