@@ -58,6 +58,19 @@ struct Fixture {
     ~Fixture() { entries.reset(); }
 };
 
+// A grid linked to the open dataset, shown as the user sees it.
+struct ShownGrid {
+    DatasetModel model;
+    QTableView view;
+    DatasetGridLink link;
+    explicit ShownGrid(Dataset *dataset) : model(dataset), link(&view, &model)
+    {
+        view.resize(600, 300);
+        dataset->open();
+        view.show();
+    }
+};
+
 } // namespace
 
 class TestDatasetViews : public QObject {
@@ -97,48 +110,38 @@ private slots:
     void gridReadsRowsAsItScrolls()
     {
         Fixture f;
-        DatasetModel model(f.entries.get());
-        QTableView view;
-        view.resize(600, 300);
-        DatasetGridLink link(&view, &model);
-        f.entries->open();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(model.rowCount() < 500);
-        view.scrollToBottom();
-        QTRY_VERIFY(model.rowCount() > 40);
-        QVERIFY(model.rowCount() < 500);
+        ShownGrid grid(f.entries.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid.view));
+        QVERIFY(grid.model.rowCount() < 500);
+        grid.view.scrollToBottom();
+        QTRY_VERIFY(grid.model.rowCount() > 40);
+        QVERIFY(grid.model.rowCount() < 500);
         // Selecting a grid row moves the dataset; moving the dataset moves the grid.
-        view.selectRow(7);
+        grid.view.selectRow(7);
         QCOMPARE(f.entries->currentRow(), 7);
         f.entries->setCurrentRow(2);
-        QCOMPARE(view.currentIndex().row(), 2);
+        QCOMPARE(grid.view.currentIndex().row(), 2);
         // A click on a column title orders by the linked column, a second click reverses.
-        const int workType = model.sectionOf("WORKTYPE");
+        const int workType = grid.model.sectionOf("WORKTYPE");
         QVERIFY(workType >= 0);
-        view.horizontalHeader()->sectionClicked(workType);
+        grid.view.horizontalHeader()->sectionClicked(workType);
         QCOMPARE(f.entries->ordering(), QStringLiteral("Work Type"));
         QVERIFY(!f.entries->orderingDescending());
-        view.horizontalHeader()->sectionClicked(workType);
+        grid.view.horizontalHeader()->sectionClicked(workType);
         QVERIFY(f.entries->orderingDescending());
     }
 
     void gridReadsRowsBeforeAJump()
     {
         Fixture f;
-        DatasetModel model(f.entries.get());
-        QTableView view;
-        view.resize(600, 300);
-        DatasetGridLink link(&view, &model);
-        f.entries->open();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        ShownGrid grid(f.entries.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid.view));
         f.entries->last();
-        QVERIFY(model.canFetchBefore());
-        const int before = model.rowCount();
-        view.scrollToTop();
-        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-        QTRY_VERIFY(model.rowCount() > before);
+        QVERIFY(grid.model.canFetchBefore());
+        const int before = grid.model.rowCount();
+        grid.view.scrollToTop();
+        grid.view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QTRY_VERIFY(grid.model.rowCount() > before);
     }
 
     void displayFormatsCheckMarksAndStateColours()
