@@ -137,13 +137,7 @@ void TDockSite::saveToFile(const QString &path) const
 
 void TDockSite::loadFromFile(const QString &path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
-    probe.close();
-
-    const TIniFile ini = TIniFile::load(path);
+    const TIniFile ini = TIniFile::load(path, TIniFile::Missing::Refused);
     if (ini.intValue(kSection, QStringLiteral("Format"), 0) != kFormat)
         throw AppError(damaged(path));
     const QByteArray state = QByteArray::fromBase64(ini.value(kSection, QStringLiteral("State")).toLatin1(),

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-TIniFile TIniFile::load(const QString &path)
+TIniFile TIniFile::load(const QString &path, Missing missing)
 {
     TIniFile ini;
     QFile file(path);
-    if (!file.exists())
+    if (missing == Missing::Empty && !file.exists())
         return ini;
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(

@@ -12,9 +12,12 @@ class TIniFile {
 public:
     using Entries = QList<QPair<QString, QString>>;
 
-    // Reads the file; a missing file gives an empty INI. Throws AppError when the file exists but
-    // cannot be read.
-    static TIniFile load(const QString &path);
+    // What reading a file that does not exist gives.
+    enum class Missing { Empty, Refused };
+
+    // Reads the file; a missing file gives an empty INI unless refused. Throws AppError when the file
+    // cannot be read (or is missing and refused).
+    static TIniFile load(const QString &path, Missing missing = Missing::Empty);
     // Writes the whole file, creating its folder if needed. Throws AppError on failure.
     void save(const QString &path) const;
 

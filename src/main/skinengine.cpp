@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -110,13 +109,7 @@ TSkin TSkin::builtInDefault()
 
 TSkin TSkin::fromFile(const QString &path)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), probe.errorString()));
-    probe.close();
-
-    const TIniFile ini = TIniFile::load(path);
+    const TIniFile ini = TIniFile::load(path, TIniFile::Missing::Refused);
     TSkin s;
     s.m_name = ini.value(kSkin, QStringLiteral("Name"), QFileInfo(path).completeBaseName());
     s.m_description = ini.value(kSkin, QStringLiteral("Description"));
