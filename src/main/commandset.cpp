@@ -20,6 +20,13 @@ const QString Wizard = QStringLiteral("Wizard");
 const QString Help = QStringLiteral("Help");
 const QString Misc = QStringLiteral("Misc");
 const QString Edit = QStringLiteral("Edit");
+const QString Category = QStringLiteral("Category");
+const QString DForCats = QStringLiteral("DForCats");
+const QString ClientType = QStringLiteral("ClientType");
+const QString WorkType = QStringLiteral("WorkType");
+const QString WCats = QStringLiteral("WCats");
+const QString Office = QStringLiteral("Office");
+const QString Certifications = QStringLiteral("Certifications");
 } // namespace
 
 TCommandSet::TCommandSet(QObject *parent) : QObject(parent)
@@ -110,60 +117,53 @@ TCommandSet::TCommandSet(QObject *parent) : QObject(parent)
     AcDisbursement_Post = dataset("AcDisbursement_Post", Op::Post, Disbursements);
     AcDisbursement_Cancel = dataset("AcDisbursement_Cancel", Op::Cancel, Disbursements);
 
-    const QString category = QStringLiteral("Category");
-    AcCategoryNew = dataset("AcCategoryNew", Op::Insert, category);
-    AcCategoryEdit = dataset("AcCategoryEdit", Op::Edit, category);
-    AcCategoryPost = dataset("AcCategoryPost", Op::Post, category);
-    AcCategoryCancel = dataset("AcCategoryCancel", Op::Cancel, category);
-    AcCategoryDelete = dataset("AcCategoryDelete", Op::Delete, category);
-    AcCategoryRefresh = dataset("AcCategoryRefresh", Op::Refresh, category);
+    AcCategoryNew = dataset("AcCategoryNew", Op::Insert, Category);
+    AcCategoryEdit = dataset("AcCategoryEdit", Op::Edit, Category);
+    AcCategoryPost = dataset("AcCategoryPost", Op::Post, Category);
+    AcCategoryCancel = dataset("AcCategoryCancel", Op::Cancel, Category);
+    AcCategoryDelete = dataset("AcCategoryDelete", Op::Delete, Category);
+    AcCategoryRefresh = dataset("AcCategoryRefresh", Op::Refresh, Category);
 
-    const QString dForCats = QStringLiteral("DForCats");
-    AcDForCatsNew = dataset("AcDForCatsNew", Op::Insert, dForCats);
-    AcDForCatsEdit = dataset("AcDForCatsEdit", Op::Edit, dForCats);
-    AcDForCatsPost = dataset("AcDForCatsPost", Op::Post, dForCats);
-    AcDForCatsCancel = dataset("AcDForCatsCancel", Op::Cancel, dForCats);
-    AcDForCatsDelete = dataset("AcDForCatsDelete", Op::Delete, dForCats);
-    AcDForCatsRefresh = dataset("AcDForCatsRefresh", Op::Refresh, dForCats);
+    AcDForCatsNew = dataset("AcDForCatsNew", Op::Insert, DForCats);
+    AcDForCatsEdit = dataset("AcDForCatsEdit", Op::Edit, DForCats);
+    AcDForCatsPost = dataset("AcDForCatsPost", Op::Post, DForCats);
+    AcDForCatsCancel = dataset("AcDForCatsCancel", Op::Cancel, DForCats);
+    AcDForCatsDelete = dataset("AcDForCatsDelete", Op::Delete, DForCats);
+    AcDForCatsRefresh = dataset("AcDForCatsRefresh", Op::Refresh, DForCats);
 
-    const QString clientType = QStringLiteral("ClientType");
-    AcClientTypeNew = dataset("AcClientTypeNew", Op::Insert, clientType);
-    AcClientTypeEdit = dataset("AcClientTypeEdit", Op::Edit, clientType);
-    AcClientTypePost = dataset("AcClientTypePost", Op::Post, clientType);
-    AcClientTypeCancel = dataset("AcClientTypeCancel", Op::Cancel, clientType);
-    AcClientTypeDelete = dataset("AcClientTypeDelete", Op::Delete, clientType);
-    AcClientTypeRefresh = dataset("AcClientTypeRefresh", Op::Refresh, clientType);
+    AcClientTypeNew = dataset("AcClientTypeNew", Op::Insert, ClientType);
+    AcClientTypeEdit = dataset("AcClientTypeEdit", Op::Edit, ClientType);
+    AcClientTypePost = dataset("AcClientTypePost", Op::Post, ClientType);
+    AcClientTypeCancel = dataset("AcClientTypeCancel", Op::Cancel, ClientType);
+    AcClientTypeDelete = dataset("AcClientTypeDelete", Op::Delete, ClientType);
+    AcClientTypeRefresh = dataset("AcClientTypeRefresh", Op::Refresh, ClientType);
 
-    const QString workType = QStringLiteral("WorkType");
-    AcWorkTypeInsert = dataset("AcWorkTypeInsert", Op::Insert, workType);
-    AcWorkTypeEdit = dataset("AcWorkTypeEdit", Op::Edit, workType);
-    AcWorkTypePost = dataset("AcWorkTypePost", Op::Post, workType);
-    AcWorkTypeCancel = dataset("AcWorkTypeCancel", Op::Cancel, workType);
-    AcWorkTypeDelete = dataset("AcWorkTypeDelete", Op::Delete, workType);
-    AcWorkTypeRefresh = dataset("AcWorkTypeRefresh", Op::Refresh, workType);
+    AcWorkTypeInsert = dataset("AcWorkTypeInsert", Op::Insert, WorkType);
+    AcWorkTypeEdit = dataset("AcWorkTypeEdit", Op::Edit, WorkType);
+    AcWorkTypePost = dataset("AcWorkTypePost", Op::Post, WorkType);
+    AcWorkTypeCancel = dataset("AcWorkTypeCancel", Op::Cancel, WorkType);
+    AcWorkTypeDelete = dataset("AcWorkTypeDelete", Op::Delete, WorkType);
+    AcWorkTypeRefresh = dataset("AcWorkTypeRefresh", Op::Refresh, WorkType);
 
-    const QString wCats = QStringLiteral("WCats");
-    AcWorkCatNew = dataset("AcWorkCatNew", Op::Insert, wCats);
-    AcWorkCatEdit = dataset("AcWorkCatEdit", Op::Edit, wCats);
-    AcWorkCatPost = dataset("AcWorkCatPost", Op::Post, wCats);
-    AcWorkCatCancel = dataset("AcWorkCatCancel", Op::Cancel, wCats);
-    AcWorkCatDelete = dataset("AcWorkCatDelete", Op::Delete, wCats);
-    AcWorkCatRefresh = dataset("AcWorkCatRefresh", Op::Refresh, wCats);
+    AcWorkCatNew = dataset("AcWorkCatNew", Op::Insert, WCats);
+    AcWorkCatEdit = dataset("AcWorkCatEdit", Op::Edit, WCats);
+    AcWorkCatPost = dataset("AcWorkCatPost", Op::Post, WCats);
+    AcWorkCatCancel = dataset("AcWorkCatCancel", Op::Cancel, WCats);
+    AcWorkCatDelete = dataset("AcWorkCatDelete", Op::Delete, WCats);
+    AcWorkCatRefresh = dataset("AcWorkCatRefresh", Op::Refresh, WCats);
 
-    const QString office = QStringLiteral("Office");
-    AcNewOffProf = dataset("AcNewOffProf", Op::Insert, office);
-    AccOffEditProf = dataset("AccOffEditProf", Op::Edit, office);
-    AcOffPostProf = dataset("AcOffPostProf", Op::Post, office);
-    AcOffCancel = dataset("AcOffCancel", Op::Cancel, office);
-    AcOffDelete = dataset("AcOffDelete", Op::Delete, office);
+    AcNewOffProf = dataset("AcNewOffProf", Op::Insert, Office);
+    AccOffEditProf = dataset("AccOffEditProf", Op::Edit, Office);
+    AcOffPostProf = dataset("AcOffPostProf", Op::Post, Office);
+    AcOffCancel = dataset("AcOffCancel", Op::Cancel, Office);
+    AcOffDelete = dataset("AcOffDelete", Op::Delete, Office);
 
-    const QString certifications = QStringLiteral("Certifications");
-    Ac_NewCertification = dataset("Ac_NewCertification", Op::Insert, certifications);
-    Ac_EditCertification = dataset("Ac_EditCertification", Op::Edit, certifications);
-    Ac_PostCertification = dataset("Ac_PostCertification", Op::Post, certifications);
-    Ac_CacelCertification = dataset("Ac_CacelCertification", Op::Cancel, certifications);
-    Ac_DeleteCertification = dataset("Ac_DeleteCertification", Op::Delete, certifications);
-    Ac_RefreshCertification = dataset("Ac_RefreshCertification", Op::Refresh, certifications);
+    Ac_NewCertification = dataset("Ac_NewCertification", Op::Insert, Certifications);
+    Ac_EditCertification = dataset("Ac_EditCertification", Op::Edit, Certifications);
+    Ac_PostCertification = dataset("Ac_PostCertification", Op::Post, Certifications);
+    Ac_CacelCertification = dataset("Ac_CacelCertification", Op::Cancel, Certifications);
+    Ac_DeleteCertification = dataset("Ac_DeleteCertification", Op::Delete, Certifications);
+    Ac_RefreshCertification = dataset("Ac_RefreshCertification", Op::Refresh, Certifications);
 
     using E = EditCommands::Operation;
     EditUndo = editing("EditUndo", "&Undo", "Undo the last change", QKeySequence(Qt::CTRL | Qt::Key_Z), int(E::Undo));
@@ -230,64 +230,66 @@ void TCommandSet::bindFamily(const QList<TDatasetCommand *> &family, TDatasetLin
         c->bind(dataset);
 }
 
+QList<TDatasetCommand *> TCommandSet::datasetsIn(const QString &category) const
+{
+    QList<TDatasetCommand *> out;
+    for (TCommand *c : m_all)
+        if (auto *d = qobject_cast<TDatasetCommand *>(c); d && d->category() == category)
+            out << d;
+    return out;
+}
+
 QList<TDatasetCommand *> TCommandSet::clientFamily() const
 {
-    return {AcClient_First,  AcClient_Prior, AcClient_Next,  AcClient_Last,  AcClient_Refresh,
-            AcClient_Search, AcClient_Order, AcClient_Count, AcClient_Cancel};
+    return datasetsIn(Appearance);
 }
 
 QList<TDatasetCommand *> TCommandSet::docketFamily() const
 {
-    return {AcDocket_First,  AcDocket_Prior, AcDocket_Next,  AcDocket_Last, AcDocket_Refresh,
-            AcDocket_Search, AcDocket_Order, AcDocket_Count, AcDocket_Post, AcDocket_Cancel};
+    return datasetsIn(Docket);
 }
 
 QList<TDatasetCommand *> TCommandSet::timeFamily() const
 {
-    return {AcTime_First,  AcTime_Prior, AcTime_Next,  AcTime_Last, AcTime_Refresh,
-            AcTime_Search, AcTime_Order, AcTime_Count, AcTime_Post, AcTime_Cancel};
+    return datasetsIn(Time);
 }
 
 QList<TDatasetCommand *> TCommandSet::disbursementFamily() const
 {
-    return {AcDisbursement_First,   DisbursementPrior,     AcDisbursement_Next,  AcDisbursement_Last,
-            AcDisbursement_Refresh, AcDisbursement_Search, AcDisbursement_Order, AcDisbursement_Count,
-            AcDisbursement_Post,    AcDisbursement_Cancel};
+    return datasetsIn(Disbursements);
 }
 
 QList<TDatasetCommand *> TCommandSet::categoryFamily() const
 {
-    return {AcCategoryNew, AcCategoryEdit, AcCategoryPost, AcCategoryCancel, AcCategoryDelete, AcCategoryRefresh};
+    return datasetsIn(Category);
 }
 
 QList<TDatasetCommand *> TCommandSet::dForCatsFamily() const
 {
-    return {AcDForCatsNew, AcDForCatsEdit, AcDForCatsPost, AcDForCatsCancel, AcDForCatsDelete, AcDForCatsRefresh};
+    return datasetsIn(DForCats);
 }
 
 QList<TDatasetCommand *> TCommandSet::clientTypeFamily() const
 {
-    return {AcClientTypeNew,    AcClientTypeEdit,   AcClientTypePost,
-            AcClientTypeCancel, AcClientTypeDelete, AcClientTypeRefresh};
+    return datasetsIn(ClientType);
 }
 
 QList<TDatasetCommand *> TCommandSet::workTypeFamily() const
 {
-    return {AcWorkTypeInsert, AcWorkTypeEdit, AcWorkTypePost, AcWorkTypeCancel, AcWorkTypeDelete, AcWorkTypeRefresh};
+    return datasetsIn(WorkType);
 }
 
 QList<TDatasetCommand *> TCommandSet::workCatFamily() const
 {
-    return {AcWorkCatNew, AcWorkCatEdit, AcWorkCatPost, AcWorkCatCancel, AcWorkCatDelete, AcWorkCatRefresh};
+    return datasetsIn(WCats);
 }
 
 QList<TDatasetCommand *> TCommandSet::officeFamily() const
 {
-    return {AcNewOffProf, AccOffEditProf, AcOffPostProf, AcOffCancel, AcOffDelete};
+    return datasetsIn(Office);
 }
 
 QList<TDatasetCommand *> TCommandSet::certificationFamily() const
 {
-    return {Ac_NewCertification,   Ac_EditCertification,   Ac_PostCertification,
-            Ac_CacelCertification, Ac_DeleteCertification, Ac_RefreshCertification};
+    return datasetsIn(Certifications);
 }

@@ -154,7 +154,7 @@ public:
     TDatasetCommand *Ac_DeleteCertification;
     TDatasetCommand *Ac_RefreshCertification;
 
-    // The families, for binding.
+    // The families, for binding: the dataset commands of one category, in the order they were made.
     QList<TDatasetCommand *> clientFamily() const;
     QList<TDatasetCommand *> docketFamily() const;
     QList<TDatasetCommand *> timeFamily() const;
@@ -178,6 +178,7 @@ public:
 private:
     TCommand *program(const QString &name, const QString &caption, const QString &hint, const QString &category);
     TDatasetCommand *dataset(const QString &name, TDatasetCommand::Operation operation, const QString &category);
+    QList<TDatasetCommand *> datasetsIn(const QString &category) const;
     TCommand *editing(const QString &name, const QString &caption, const QString &hint, const QKeySequence &keys,
                       int operation);
 
