@@ -891,12 +891,10 @@ void TMainInterface::bindData(TDataAcc &data)
         {c.officeFamily(), &data.OfficeInfo},
         {c.certificationFamily(), &data.Certification},
     };
-    for (const auto &[family, dataset] : families) {
-        auto *adapter = new TDatasetAdapter(dataset, this);
-        m_adapters << adapter;
-        c.bindFamily(family, adapter);
-    }
-    m_profileSelector = new TProfileSelector(ProfileList, &data.OfficeInfo, this);
+    // The adapters and the profile selector belong to the window.
+    for (const auto &[family, dataset] : families)
+        c.bindFamily(family, new TDatasetAdapter(dataset, this));
+    new TProfileSelector(ProfileList, &data.OfficeInfo, this);
     connect(&data, &TDataAcc::clientNameChanged, ClientDisplayedLabel, &QLabel::setText);
     installDocketGuards();
     c.AcEmailClient->setOperation([this] { AcEmailClientExecute(); });

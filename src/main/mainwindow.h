@@ -16,9 +16,7 @@ class QSystemTrayIcon;
 class QToolBar;
 class TCommandSet;
 class TDataAcc;
-class TDatasetAdapter;
 class TDockCustomizeDialog;
-class TProfileSelector;
 class TDockPanel;
 class TDockSite;
 class TLayoutManager;
@@ -236,6 +234,4 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QList<TToolBarPosition *> m_barPositions;
     TDataAcc *m_data = nullptr;
-    TProfileSelector *m_profileSelector = nullptr;
-    QList<TDatasetAdapter *> m_adapters;
 };
