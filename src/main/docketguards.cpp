@@ -28,10 +28,12 @@ void refuseClosed(const Selection &s)
     throw SilentAbort();
 }
 
-void refuseMissing(const Selection &s, const QString &text)
+// The commands that change a docket's entries: a docket must be there, and open.
+void refuseMissingOrClosed(const Selection &s, const QString &missingText)
 {
     if (s.docketMissing)
-        throw AppError(text);
+        throw AppError(missingText);
+    refuseClosed(s);
 }
 
 } // namespace
@@ -44,32 +46,27 @@ void docketNew(const Selection &s)
 
 void docketEdit(const Selection &s)
 {
-    refuseMissing(s, NoDocketToEdit);
-    refuseClosed(s);
+    refuseMissingOrClosed(s, NoDocketToEdit);
 }
 
 void timeNew(const Selection &s)
 {
-    refuseMissing(s, NoDocketForNewTime);
-    refuseClosed(s);
+    refuseMissingOrClosed(s, NoDocketForNewTime);
 }
 
 void timeEdit(const Selection &s)
 {
-    refuseMissing(s, NoDocketForEditTime);
-    refuseClosed(s);
+    refuseMissingOrClosed(s, NoDocketForEditTime);
 }
 
 void disbursementNew(const Selection &s)
 {
-    refuseMissing(s, NoDocketForNewDisbursement);
-    refuseClosed(s);
+    refuseMissingOrClosed(s, NoDocketForNewDisbursement);
 }
 
 void disbursementEdit(const Selection &s)
 {
-    refuseMissing(s, NoDocketForEditDisbursement);
-    refuseClosed(s);
+    refuseMissingOrClosed(s, NoDocketForEditDisbursement);
 }
 
 void entryDelete(const Selection &s)
