@@ -247,24 +247,21 @@ bool TLogin::connectDatabase()
     if (m_connectWindow)
         m_connectWindow->showAndPaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorSet = true;
-    auto restore = [&] {
-        if (cursorSet) {
-            QApplication::restoreOverrideCursor();
-            cursorSet = false;
-        }
-        if (m_connectWindow)
-            m_connectWindow->hide();
-    };
+    bool failed = false;
     try {
         database.connect(params);
     } catch (const std::exception &) {
-        restore();
         database.forceDisconnected();
+        failed = true;
+    }
+    // Cursor and window go before the message, so that the message is not shown under them.
+    QApplication::restoreOverrideCursor();
+    if (m_connectWindow)
+        m_connectWindow->hide();
+
+    if (failed)
         Interaction::current().message(windowTitle(), login::connectionErrorText, Interaction::Icon::Error,
                                        Interaction::Ok, Interaction::Ok);
-    }
-    restore();
     return database.isConnected();
 }
 
