@@ -10,7 +10,6 @@
 class Singletons {
 public:
     template <typename T> static void add(T *object) { map()[std::type_index(typeid(T))] = object; }
-    template <typename T> static void remove() { map().erase(std::type_index(typeid(T))); }
     template <typename T> static T *find()
     {
         const auto it = map().find(std::type_index(typeid(T)));
