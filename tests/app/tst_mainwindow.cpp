@@ -25,12 +25,7 @@ private slots:
 
     void normalStateRestoresStoredBounds()
     {
-        Settings s;
-        s.write(keys::FormState::State, 1);
-        s.write(keys::FormState::Width, 640);
-        s.write(keys::FormState::Height, 480);
-        s.write(keys::FormState::Left, 30);
-        s.write(keys::FormState::Top, 40);
+        storeNormalBounds(QRect(30, 40, 640, 480));
         TMainInterface window;
         window.show();
         QVERIFY(!window.isMaximized());
@@ -53,12 +48,8 @@ private slots:
         QFETCH(Qt::WindowState, windowState);
         QFETCH(int, storedBefore);
         QFETCH(int, expectedState);
+        storeNormalBounds(QRect(10, 20, 700, 500));
         Settings s;
-        s.write(keys::FormState::State, 1);
-        s.write(keys::FormState::Width, 700);
-        s.write(keys::FormState::Height, 500);
-        s.write(keys::FormState::Left, 10);
-        s.write(keys::FormState::Top, 20);
         TMainInterface window;
         window.show();
         s.write(keys::FormState::State, storedBefore);
@@ -172,6 +163,17 @@ private slots:
     }
 
 private:
+    // A main window last closed in the normal state with these bounds.
+    static void storeNormalBounds(const QRect &bounds)
+    {
+        Settings s;
+        s.write(keys::FormState::State, 1);
+        s.write(keys::FormState::Width, bounds.width());
+        s.write(keys::FormState::Height, bounds.height());
+        s.write(keys::FormState::Left, bounds.x());
+        s.write(keys::FormState::Top, bounds.y());
+    }
+
     std::unique_ptr<ShellFixture> m_fixture;
 };
 
