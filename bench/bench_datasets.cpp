@@ -13,7 +13,7 @@
 // The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the ten dockets
 // BENCH-01..BENCH-10). Step 4 adds time entries to BENCH-01 and deletes them again.
 
-#include "app/core/settings.h"
+#include "core/settings.h"
 #include "data/datalinker.h"
 #include "db/fbclient.h"
 #include "sysdbapassword.h"

@@ -1,7 +1,7 @@
 #include "exceptionhandler.h"
 
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
+#include "core/errors.h"
+#include "core/interaction.h"
 #include "db/fberror.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "gettingstarted.h"
 
-#include "app/core/apppath.h"
-#include "app/core/rtfreader.h"
+#include "core/apppath.h"
+#include "core/rtfreader.h"
 #include "brandart.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "startup.h"
 
 #include "aboutbox.h"
-#include "app/core/applife.h"
-#include "app/core/singletons.h"
+#include "core/applife.h"
+#include "core/singletons.h"
 #include "data/datalinker.h"
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "data/ui/connectbox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 
 // The product's interaction: real message boxes, input, file, colour and font dialogs, parented to
 // the active window.

@@ -1,8 +1,8 @@
 #include "datalinker.h"
 
-#include "app/core/clock.h"
-#include "app/core/interaction.h"
-#include "app/core/settings.h"
+#include "core/clock.h"
+#include "core/interaction.h"
+#include "core/settings.h"
 #include "data/errortranslation.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // refreshes after posting, copies between rows, and the calls to the views by role.
 #include "datalinker.h"
 
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
+#include "core/errors.h"
+#include "core/interaction.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dataset.h"
 
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
+#include "core/errors.h"
+#include "core/interaction.h"
 #include "data/datasetcriteria.h"
 #include "data/datasetformat.h"
 

@@ -1,6 +1,6 @@
 #include "datasetcriteria.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "db/decimal.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "datasetviewerrors.h"
 
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "db/fberror.h"
 
 #include <QString>

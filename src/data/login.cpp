@@ -1,7 +1,7 @@
 #include "login.h"
 
-#include "app/core/apppath.h"
-#include "app/core/settings.h"
+#include "core/apppath.h"
+#include "core/settings.h"
 
 #include <QFile>
 #include <QRegularExpression>

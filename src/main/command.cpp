@@ -1,6 +1,6 @@
 #include "command.h"
 
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 #include "useroperation.h"
 
 TCommand::TCommand(const QString &name, const QString &caption, const QString &hint, const QString &category,

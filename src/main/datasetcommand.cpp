@@ -1,6 +1,6 @@
 #include "datasetcommand.h"
 
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 #include "datasetlink.h"
 #include "useroperation.h"
 

@@ -1,6 +1,6 @@
 #include "docksite.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "dockstyles.h"
 #include "inifile.h"
 

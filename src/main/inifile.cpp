@@ -1,6 +1,6 @@
 #include "inifile.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 
 #include <QDir>
 #include <QFile>

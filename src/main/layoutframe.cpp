@@ -1,6 +1,6 @@
 #include "layoutframe.h"
 
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 #include "useroperation.h"
 
 #include <QHBoxLayout>

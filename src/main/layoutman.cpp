@@ -1,6 +1,6 @@
 #include "layoutman.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "dockarrangement.h"
 #include "inifile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/formstorage.h"
+#include "core/formstorage.h"
 #include "command.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "skinengine.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "inifile.h"
 
 #include <QApplication>

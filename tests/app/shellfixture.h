@@ -3,9 +3,9 @@
 // Points the settings store at a temporary file and the application folder at a temporary folder,
 // and gives every test a fresh start.
 
-#include "app/core/applife.h"
-#include "app/core/interaction.h"
-#include "app/core/settings.h"
+#include "core/applife.h"
+#include "core/interaction.h"
+#include "core/settings.h"
 #include "main/mainwindow.h"
 
 #include <QDir>

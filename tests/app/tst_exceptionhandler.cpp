@@ -1,6 +1,6 @@
 #include "shellfixture.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "app/exceptionhandler.h"
 #include "db/fberror.h"
 

@@ -1,6 +1,6 @@
 #include "shellfixture.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "main/mainwindow.h"
 
 #include <QAction>

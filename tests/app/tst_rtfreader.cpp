@@ -1,7 +1,7 @@
 #include "shellfixture.h"
 
-#include "app/core/errors.h"
-#include "app/core/rtfreader.h"
+#include "core/errors.h"
+#include "core/rtfreader.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

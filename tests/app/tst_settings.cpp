@@ -1,7 +1,7 @@
 #include "shellfixture.h"
 
-#include "app/core/apppath.h"
-#include "app/core/formstorage.h"
+#include "core/apppath.h"
+#include "core/formstorage.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shellfixture.h"
 
-#include "app/core/singletons.h"
+#include "core/singletons.h"
 #include "app/exceptionhandler.h"
 #include "app/startup.h"
 #include "data/datalinker.h"

@@ -1,8 +1,8 @@
 // The data module against a real server: connection, the shared datasets with their record rules,
 // row locks between two data modules, the report queries.
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
-#include "app/core/settings.h"
+#include "core/errors.h"
+#include "core/interaction.h"
+#include "core/settings.h"
 #include "data/datalinker.h"
 #include "data/errortranslation.h"
 #include "testdb.h"

@@ -1,6 +1,6 @@
 // The dataset engine against a real server: windows read on demand, orderings, search mode,
 // master-detail, editing with read-back, row locks between two connections.
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "data/dataset.h"
 #include "data/errortranslation.h"
 #include "testdb.h"

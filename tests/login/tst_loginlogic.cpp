@@ -1,6 +1,6 @@
 #include "../app/shellfixture.h"
 
-#include "app/core/apppath.h"
+#include "core/apppath.h"
 #include "data/login.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 #include "main/layoutframe.h"
 #include "workspacefixture.h"
 

@@ -1,7 +1,7 @@
 // The main window without a database: menus, commands, tool bars, panels, layouts, styles, skins.
 #include "../app/shellfixture.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "testdb.h"
 
 #include "main/commandset.h"

@@ -1,7 +1,7 @@
 #include "datasetgridlink.h"
 
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
+#include "core/errors.h"
+#include "core/interaction.h"
 #include "data/datasetmodel.h"
 #include "db/fberror.h"
 

@@ -1,6 +1,6 @@
 #include "fieldbinding.h"
 
-#include "app/core/errors.h"
+#include "core/errors.h"
 #include "data/datasetformat.h"
 #include "data/datasetmodel.h"
 #include "data/datasetviewerrors.h"

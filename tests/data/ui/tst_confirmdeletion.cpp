@@ -1,7 +1,7 @@
 // The "Confirm Deletion" dialog that guards the deletion of a planner resource.
-#include "app/core/errors.h"
-#include "app/core/interaction.h"
-#include "app/core/settings.h"
+#include "core/errors.h"
+#include "core/interaction.h"
+#include "core/settings.h"
 #include "data/datalinker.h"
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "testdb.h"

@@ -1,6 +1,6 @@
 // The two adapters that bind views to datasets, driving real Qt widgets: the table model (checked
 // by QAbstractItemModelTester) with its grid link, and the field binding of edit widgets.
-#include "app/core/interaction.h"
+#include "core/interaction.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/errortranslation.h"
