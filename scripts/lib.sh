@@ -25,3 +25,52 @@ sysdba_password() {
 }
 
 server_listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+# Runs isql-fb with the SQL of stdin (extra arguments go to isql-fb), fails on any error: isql
+# does not always set its exit status, so its output is checked too. The output is kept in
+# ISQL_OUTPUT for the caller's message.
+ISQL_OUTPUT=""
+run_isql() {
+    local status=0
+    ISQL_OUTPUT="$(ISC_USER=SYSDBA ISC_PASSWORD="$PASSWORD" isql-fb -q -bail -m "$@" 2>&1)" || status=$?
+    if (( status != 0 )) || grep -qE 'Statement failed|SQLSTATE|^Dynamic SQL Error|unsuccessful|[Ee]rror' <<<"$ISQL_OUTPUT"; then
+        return 1
+    fi
+}
+
+sql_quote() { printf "%s" "${1//\'/\'\'}"; }
+
+# Applies the schema's upgrade steps (data/upgrades/*.sql, in name order) that the database at
+# TARGET (host:path) has not had yet, recording each in SCHEMA_UPGRADES in the step's own
+# transaction. Needs PASSWORD. A database made before the steps existed gets the table first.
+apply_upgrades() {
+    local target="$1" applied step name
+    run_isql "$target" <<'SQL' || return 1
+SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SCHEMA_UPGRADES')) THEN
+  BEGIN
+    EXECUTE STATEMENT 'CREATE TABLE SCHEMA_UPGRADES (NAME VARCHAR(100) NOT NULL PRIMARY KEY,
+      APPLIED_AT TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL)';
+    EXECUTE STATEMENT 'GRANT SELECT ON SCHEMA_UPGRADES TO FULL_ACCESS';
+    EXECUTE STATEMENT 'GRANT SELECT ON SCHEMA_UPGRADES TO READ_ONLY_ACCESS';
+  END
+END^
+SET TERM ; ^
+COMMIT;
+SQL
+    run_isql "$target" <<<"SET HEADING OFF; SELECT '=' || NAME FROM SCHEMA_UPGRADES;" || return 1
+    applied="$(sed -n 's/^=\(.*[^ ]\) *$/\1/p' <<<"$ISQL_OUTPUT")"
+    for step in "$ROOT"/data/upgrades/*.sql; do
+        [[ -e "$step" ]] || continue
+        name="$(basename "$step" .sql)"
+        grep -qxF -- "$name" <<<"$applied" && continue
+        if ! { cat "$step"; printf "\nINSERT INTO SCHEMA_UPGRADES (NAME) VALUES ('%s');\nCOMMIT;\n" "$(sql_quote "$name")"; } |
+            run_isql "$target"; then
+            ISQL_OUTPUT="upgrade step $name: $ISQL_OUTPUT"
+            return 1
+        fi
+        say "applied upgrade step $name"
+    done
+}

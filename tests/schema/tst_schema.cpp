@@ -5,6 +5,7 @@
 #include "testdb.h"
 
 #include <QDate>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -119,6 +120,7 @@ private slots:
     void financialSummary();
     void roles_data();
     void roles();
+    void everyUpgradeStepApplied();
 };
 
 void TestSchema::columnDefaults_data()
@@ -663,6 +665,24 @@ void TestSchema::roles()
         QVERIFY2(!allowed, qPrintable(e.text()));
         QVERIFY2(e.hasCode(noPermission), qPrintable(e.text()));
     }
+}
+
+// A new database is the first schema plus every upgrade step, each recorded by name.
+void TestSchema::everyUpgradeStepApplied()
+{
+    QStringList steps = QDir(TestDatabase::sourceDir() + QStringLiteral("/data/upgrades"))
+                            .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString &step : steps)
+        step.chop(4);
+    TestDatabase tdb;
+    Attachment att;
+    att.connect(tdb.sysdba());
+    Transaction tra(att, Isolation::ReadCommitted);
+    Statement st(tra, QStringLiteral("SELECT NAME FROM SCHEMA_UPGRADES ORDER BY NAME"));
+    QStringList applied;
+    for (st.open(); st.fetch();)
+        applied << st.value(0).toString();
+    QCOMPARE(applied, steps);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
