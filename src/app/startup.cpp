@@ -75,6 +75,8 @@ int runBrindlemark(const StartupOptions &options)
     // Bound before the login so that what the login opens (the first client's name) shows at once.
     mainInterface->bindData(*dataAcc);
     installResourceDeletionDialog(*dataAcc, mainInterface.get());
+    // The feature parts: each puts its panels' views in place, gives the commands it owns their
+    // operations and fills the main window's hooks of its own steps (one call per feature folder).
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();
