@@ -415,6 +415,7 @@ void Dataset::describe(const db::Statement &st)
         info.sqlType = c.type;
         info.scale = c.scale;
         info.length = c.length;
+        info.characters = c.type == SQL_TEXT || c.type == SQL_VARYING ? c.characters() : 0;
         info.fromTable = !table.isEmpty() && c.relation.toUpper() == table && !c.field.isEmpty();
         info.field = c.field.toUpper();
         cols.push_back(info);
@@ -1175,6 +1176,45 @@ db::BlobId Dataset::blobId(const QString &column) const
     return isDeferred(v) ? v.value<DeferredBlob>().id : db::BlobId();
 }
 
+namespace {
+
+bool isExactNumber(const ColumnInfo &c)
+{
+    return c.sqlType == SQL_SHORT || c.sqlType == SQL_LONG || c.sqlType == SQL_INT64;
+}
+
+[[noreturn]] void outOfRange(const ColumnInfo &c, const QString &value, const QString &low, const QString &high)
+{
+    throw AppError(QStringLiteral("The value %1 is out of range for the field \"%2\" (from %3 to %4).")
+                       .arg(value, c.displayLabel(), low, high));
+}
+
+// An exact number at its column's scale, refused (naming the field) when it does not fit the
+// column's type or the bounds the program sets for it: the server would store it wrapped around.
+QVariant checkedNumber(const ColumnInfo &c, const QVariant &value, const QString &typed)
+{
+    qint64 units = 0;
+    switch (db::exactNumericFit(c.sqlType, c.scale, value, &units)) {
+    case db::NumericFit::NotANumber:
+        throw AppError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(typed, c.displayLabel()));
+    case db::NumericFit::OutOfRange:
+        outOfRange(c, typed, db::exactNumericLimit(c.sqlType, c.scale, false),
+                   db::exactNumericLimit(c.sqlType, c.scale, true));
+    case db::NumericFit::Fits:
+        break;
+    }
+    const db::Decimal number(units, -c.scale);
+    if ((c.minimum && number < *c.minimum) || (c.maximum && *c.maximum < number))
+        outOfRange(c, typed, c.minimum ? c.minimum->rescaled(-c.scale).toString() : QStringLiteral("-"),
+                   c.maximum ? c.maximum->rescaled(-c.scale).toString() : QStringLiteral("-"));
+    // Exact numbers keep one representation: db::Decimal at the column's scale (integers as such).
+    if (c.scale == 0)
+        return c.sqlType == SQL_INT64 ? QVariant(units) : QVariant(int(units));
+    return QVariant::fromValue(number);
+}
+
+} // namespace
+
 QVariant Dataset::coerce(const ColumnInfo &c, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
@@ -1186,16 +1226,12 @@ QVariant Dataset::coerce(const ColumnInfo &c, const QVariant &value) const
             return value.toString().trimmed();
         return value;
     }
-    const bool scaled = (c.sqlType == SQL_SHORT || c.sqlType == SQL_LONG || c.sqlType == SQL_INT64) && c.scale != 0;
-    if (scaled && value.userType() != qMetaTypeId<db::Decimal>() && !isString) {
-        // Exact numbers keep one representation: db::Decimal at the column's scale.
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return QVariant::fromValue(db::Decimal::fromDouble(value.toDouble(), -c.scale));
-        default:
-            return QVariant::fromValue(db::Decimal(value.toLongLong(), 0).rescaled(-c.scale));
-        }
+    if (isExactNumber(c)) {
+        if (isString && value.toString().trimmed().isEmpty())
+            return {};
+        const QString typed =
+            value.userType() == qMetaTypeId<db::Decimal>() ? value.value<db::Decimal>().toString() : value.toString();
+        return checkedNumber(c, isString ? QVariant(value.toString().trimmed()) : value, typed.trimmed());
     }
     if (!isString)
         return value;
@@ -1205,15 +1241,6 @@ QVariant Dataset::coerce(const ColumnInfo &c, const QVariant &value) const
     bool ok = true;
     QVariant out;
     switch (c.sqlType) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-        if (c.scale) {
-            out = QVariant::fromValue(db::Decimal::fromString(t, &ok).rescaled(-c.scale));
-        } else {
-            out = t.toLongLong(&ok);
-        }
-        break;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
@@ -1391,19 +1418,22 @@ void Dataset::post()
 {
     if (m_state == State::Search) {
         DataSession::Operation op(m_session);
-        // Build the conditions first, so that a malformed criterion leaves search mode as it was.
+        // The list and the state change only once the query with the new criteria is open: a
+        // malformed criterion or a refusing server leaves search mode (and the list) as it was.
         const QHash<QString, QString> previous = m_criteria;
         m_criteria = m_searchCriteria;
         try {
-            QVariantHash params;
-            conditions(params);
+            startWindow({}, {}, true);
         } catch (...) {
             m_criteria = previous;
+            try {
+                startWindow({}, {}, true); // the rows of the criteria in force, should they have gone
+            } catch (...) {
+            }
             throw;
         }
         changeState(State::Browse);
         emit criteriaChanged();
-        startWindow({}, {}, true);
         afterScroll();
         return;
     }
@@ -1508,9 +1538,20 @@ void Dataset::post()
         translate(e);
         throw;
     }
-    // Read the row back: values the database computes show at once, on the same row.
-    std::optional<Row> fresh = readBack(key);
+    // The row is stored and committed: from here on the dataset browses whatever happens. Read
+    // it back so that values the database computes show at once, on the same row.
+    std::optional<Row> fresh;
+    QString readBackError;
+    try {
+        fresh = readBack(key);
+    } catch (db::Error &e) {
+        translate(e);
+        readBackError = e.text();
+    }
     Row row = fresh ? *fresh : m_edit;
+    if (!fresh)
+        for (qsizetype k = 0; k < m_keyCols.size() && k < key.size(); ++k)
+            row[m_keyCols[k]] = key[k]; // the key the server gave the row
     m_keys.remove(keyString(m_rows[size_t(m_current)]));
     m_rows[size_t(m_current)] = row;
     m_keys.insert(keyString(row));
@@ -1521,6 +1562,11 @@ void Dataset::post()
     m_count = -1;
     changeState(State::Browse);
     emit rowChanged(m_current);
+    if (!readBackError.isEmpty()) {
+        // What follows a post (refreshes, details) would only meet the same failure.
+        run(Event::DataChange);
+        throw AppError(QStringLiteral("The record was saved, but it could not be read back: %1").arg(readBackError));
+    }
     run(Event::AfterPost);
     notifyDetails(false);
     run(Event::DataChange);

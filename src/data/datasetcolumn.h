@@ -1,7 +1,10 @@
 #pragma once
 
+#include "db/decimal.h"
+
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // What the program knows about one column of a dataset beyond its value: how it is shown, how it
 // is validated and how it is searched.
@@ -19,6 +22,9 @@ struct ColumnInfo {
     bool trimmed = false;         // leading and trailing blanks removed when set
     bool readOnly = false;        // never written (computed by the database or the query)
     bool visible = true;          // shown by grids bound to the dataset
+    // The values the program accepts for a number column, beyond what its type holds.
+    std::optional<db::Decimal> minimum;
+    std::optional<db::Decimal> maximum;
 
     // From the statement.
     bool nullable = true; // false: declared NOT NULL in the database
@@ -26,7 +32,8 @@ struct ColumnInfo {
     bool isTextBlob = false;
     int sqlType = 0;
     int scale = 0;
-    int length = 0;
+    int length = 0;         // bytes
+    int characters = 0;     // what a CHAR or VARCHAR column holds
     bool fromTable = false; // a column of the updated table (not an expression)
     QString field;          // its name in that table
 

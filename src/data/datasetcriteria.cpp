@@ -78,6 +78,41 @@ QVariant convert(const ColumnInfo &c, Kind kind, const QString &text)
     return text;
 }
 
+// A text criterion compared with a text column. A text longer than the column holds fits no
+// parameter of the column's type (and the server refuses it where an index serves the comparison),
+// yet its meaning is plain: no value of the column equals it, and a value orders before or after it
+// as it orders before or after the criterion's first characters.
+QString compareText(const ColumnInfo &c, const QString &lhs, QString op, const QString &value, const QString &name,
+                    QVariantHash &params)
+{
+    const int capacity = c.characters;
+    if (capacity > 0 && value.size() > capacity) {
+        if (op == QLatin1String("="))
+            return QStringLiteral("1 = 0");
+        if (op == QLatin1String("<>"))
+            return lhs + QStringLiteral(" IS NOT NULL");
+        op = op.startsWith(QLatin1Char('>')) ? QStringLiteral(">") : QStringLiteral("<=");
+        params.insert(name, value.left(capacity));
+    } else {
+        params.insert(name, value);
+    }
+    return lhs + QLatin1Char(' ') + op + QStringLiteral(" :") + name;
+}
+
+// The fewest characters a LIKE pattern matches.
+int shortestMatch(const QString &pattern)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == QLatin1Char('\\'))
+            ++i; // an escaped character stands for itself
+        else if (pattern[i] == QLatin1Char('%'))
+            continue;
+        ++n;
+    }
+    return n;
+}
+
 QString escapeLike(const QString &text)
 {
     QString out;
@@ -111,6 +146,13 @@ QString condition(const ColumnInfo &column, const QString &expr, const QString &
         lhs = QStringLiteral("CAST(") + expr + QStringLiteral(" AS DATE)");
     const QString a = paramPrefix + QStringLiteral("A");
     const QString b = paramPrefix + QStringLiteral("B");
+    auto compare = [&](const QString &op, const QString &typed, const QString &name) {
+        const QVariant value = convert(column, kind, typed);
+        if (kind == Kind::Text)
+            return compareText(column, lhs, op, value.toString(), name, params);
+        params.insert(name, value);
+        return lhs + QLatin1Char(' ') + op + QStringLiteral(" :") + name;
+    };
 
     if (text == QLatin1String("="))
         return textual ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(expr) : expr + QStringLiteral(" IS NULL");
@@ -125,33 +167,32 @@ QString condition(const ColumnInfo &column, const QString &expr, const QString &
         if (lo.isEmpty() && hi.isEmpty())
             malformed(column, textIn);
         QStringList parts;
-        if (!lo.isEmpty()) {
-            params.insert(a, convert(column, kind, lo));
-            parts << lhs + QStringLiteral(" >= :") + a;
-        }
-        if (!hi.isEmpty()) {
-            params.insert(b, convert(column, kind, hi));
-            parts << lhs + QStringLiteral(" <= :") + b;
-        }
+        if (!lo.isEmpty())
+            parts << compare(QStringLiteral(">="), lo, a);
+        if (!hi.isEmpty())
+            parts << compare(QStringLiteral("<="), hi, b);
         return parts.join(QStringLiteral(" AND "));
     }
 
     // Comparisons.
     static const QRegularExpression cmp(QStringLiteral("^(<>|>=|<=|=|<|>)\\s*(.+)$"));
     const auto m = cmp.match(text);
-    if (m.hasMatch()) {
-        params.insert(a, convert(column, kind, m.captured(2)));
-        return lhs + QLatin1Char(' ') + m.captured(1) + QStringLiteral(" :") + a;
-    }
+    if (m.hasMatch())
+        return compare(m.captured(1), m.captured(2), a);
 
     // Wildcards on text.
     if (textual && (text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')))) {
-        params.insert(a, escapeLike(column.caseInsensitive ? text.toUpper() : text));
+        const QString pattern = escapeLike(column.caseInsensitive ? text.toUpper() : text);
+        if (column.characters > 0 && pattern.size() > column.characters) {
+            if (shortestMatch(pattern) > column.characters)
+                return QStringLiteral("1 = 0"); // longer than any value of the column
+            throw AppError(QStringLiteral("The search text for \"%1\" is too long.").arg(column.displayLabel()));
+        }
+        params.insert(a, pattern);
         return lhs + QStringLiteral(" LIKE :") + a + QStringLiteral(" ESCAPE '\\'");
     }
 
-    params.insert(a, convert(column, kind, text));
-    return lhs + QStringLiteral(" = :") + a;
+    return compare(QStringLiteral("="), text, a);
 }
 
 } // namespace datasetcriteria

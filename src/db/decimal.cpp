@@ -44,7 +44,7 @@ Decimal Decimal::fromString(const QString &input, bool *ok)
         if (c == QLatin1Char('.') && !seenPoint) {
             seenPoint = true;
         } else if (c.isDigit()) {
-            if (units > (std::numeric_limits<qint64>::max() - 9) / 10) {
+            if (units > (std::numeric_limits<qint64>::max() - c.digitValue()) / 10) {
                 if (ok)
                     *ok = false;
                 return {};
@@ -64,9 +64,14 @@ Decimal Decimal::fromString(const QString &input, bool *ok)
     return {negative ? -units : units, scale};
 }
 
-Decimal Decimal::fromDouble(double value, int scale)
+Decimal Decimal::fromDouble(double value, int scale, bool *ok)
 {
-    return {qint64(std::llround(value * double(pow10(scale)))), scale};
+    const double scaled = std::round(value * double(pow10(scale)));
+    // 2^63 is exactly representable; anything at or beyond it (or NaN) has no 64-bit form.
+    const bool fits = std::isfinite(scaled) && scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0;
+    if (ok)
+        *ok = fits;
+    return fits ? Decimal(qint64(scaled), scale) : Decimal(0, scale);
 }
 
 Decimal Decimal::rescaled(int scale) const
@@ -78,12 +83,30 @@ Decimal Decimal::rescaled(int scale) const
     return {divRound(m_units, pow10(m_scale - scale)), scale};
 }
 
+bool Decimal::rescaledTo(int scale, Decimal *out) const
+{
+    if (scale <= m_scale) {
+        *out = rescaled(scale);
+        return true;
+    }
+    qint64 factor = 1;
+    for (int i = m_scale; i < scale; ++i)
+        if (__builtin_mul_overflow(factor, qint64(10), &factor))
+            return false;
+    qint64 units = 0;
+    if (__builtin_mul_overflow(m_units, factor, &units))
+        return false;
+    *out = Decimal(units, scale);
+    return true;
+}
+
 double Decimal::toDouble() const { return double(m_units) / double(pow10(m_scale)); }
 
 QString Decimal::toString() const
 {
     const bool negative = m_units < 0;
-    QString digits = QString::number(negative ? -m_units : m_units);
+    // The magnitude as unsigned: the smallest 64-bit number has no positive counterpart.
+    QString digits = QString::number(negative ? 0 - quint64(m_units) : quint64(m_units));
     if (m_scale > 0) {
         if (digits.size() <= m_scale)
             digits.prepend(QString(m_scale - digits.size() + 1, QLatin1Char('0')));

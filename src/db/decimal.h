@@ -16,12 +16,15 @@ public:
     static Decimal fromCents(qint64 cents) { return {cents, 2}; }
     // Parses "1234.5", "-0.07", "1,234.50" (grouping commas ignored). ok=false on anything else.
     static Decimal fromString(const QString &text, bool *ok = nullptr);
-    static Decimal fromDouble(double value, int scale);
+    // ok=false when the value does not fit 64 bits at that scale (or is not a number).
+    static Decimal fromDouble(double value, int scale, bool *ok = nullptr);
 
     qint64 units() const { return m_units; }
     int scale() const { return m_scale; }
     // Same value at another scale, rounding half away from zero when digits are dropped.
     Decimal rescaled(int scale) const;
+    // The same, false when the value does not fit 64 bits at that scale.
+    bool rescaledTo(int scale, Decimal *out) const;
     qint64 cents() const { return rescaled(2).units(); }
     double toDouble() const;
     QString toString() const; // plain "-1234.50"

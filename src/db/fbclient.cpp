@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <ibase.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Firebird;
 
@@ -29,14 +31,6 @@ bool isValidIdentifier(const QString &name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
     return re.match(name).hasMatch();
-}
-
-qint64 pow10(int n)
-{
-    qint64 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
 }
 
 } // namespace
@@ -372,6 +366,29 @@ qint64 Transaction::generatorValue(const QString &generator, int increment)
 
 bool Column::isBlob() const { return type == SQL_BLOB; }
 
+int Column::characters() const
+{
+    // Bytes per character of the character sets that use more than one.
+    int width = 1;
+    switch (charSet) {
+    case 3: // UNICODE_FSS
+        width = 3;
+        break;
+    case 4:  // UTF8
+    case 68: // GB18030
+        width = 4;
+        break;
+    case 5:  // SJIS_0208
+    case 6:  // EUCJ_0208
+    case 44: // KSC_5601
+    case 56: // BIG_5
+    case 57: // GB_2312
+        width = 2;
+        break;
+    }
+    return length / width;
+}
+
 Statement::Statement(Transaction &tra, const QString &sql, Params style) : m_tra(tra)
 {
     QString text = sql;
@@ -467,6 +484,7 @@ void Statement::prepareOutput()
         c.subType = m_outMeta->getSubType(&st, i);
         c.scale = m_outMeta->getScale(&st, i);
         c.length = int(m_outMeta->getLength(&st, i));
+        c.charSet = int(m_outMeta->getCharSet(&st, i));
         c.nullable = m_outMeta->isNullable(&st, i);
         m_columns.push_back(c);
         m_outOffsets.push_back(m_outMeta->getOffset(&st, i));
@@ -498,33 +516,80 @@ void Statement::bindBlob(const QString &name, const BlobId &id)
     bind(name, QVariant::fromValue(id));
 }
 
-namespace {
-
-// Converts a bound value to a scaled integer for exact numeric parameters.
-qint64 scaledInteger(const QVariant &v, int fbScale, bool *ok)
+NumericFit exactNumericFit(int sqlType, int fbScale, const QVariant &v, qint64 *unitsOut)
 {
     const int scale = -fbScale;
-    *ok = true;
-    if (v.userType() == qMetaTypeId<Decimal>())
-        return v.value<Decimal>().rescaled(scale).units();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return v.toLongLong() * pow10(scale);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(v.toDouble(), scale).units();
-    default: {
-        const Decimal d = Decimal::fromString(v.toString(), ok);
-        return d.rescaled(scale).units();
+    Decimal d;
+    bool ok = true;
+    if (v.userType() == qMetaTypeId<Decimal>()) {
+        d = v.value<Decimal>();
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            d = Decimal(v.toLongLong(), 0);
+            break;
+        case QMetaType::ULongLong:
+            if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                return NumericFit::OutOfRange;
+            d = Decimal(qint64(v.toULongLong()), 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double x = v.toDouble();
+            if (std::isnan(x))
+                return NumericFit::NotANumber;
+            d = Decimal::fromDouble(x, scale, &ok);
+            if (!ok)
+                return NumericFit::OutOfRange;
+            break;
+        }
+        default: {
+            const QString text = v.toString();
+            d = Decimal::fromString(text, &ok);
+            if (!ok) {
+                // Too many digits for 64 bits is a number all the same.
+                static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\$?[0-9,]*\\.?[0-9]+\\s*$"));
+                return number.match(text).hasMatch() ? NumericFit::OutOfRange : NumericFit::NotANumber;
+            }
+        }
+        }
     }
-    }
+    Decimal scaled;
+    if (!d.rescaledTo(scale, &scaled))
+        return NumericFit::OutOfRange;
+    const qint64 units = scaled.units();
+    const bool fits = sqlType == SQL_SHORT ? units >= std::numeric_limits<ISC_SHORT>::min() &&
+                                                 units <= std::numeric_limits<ISC_SHORT>::max()
+                      : sqlType == SQL_LONG ? units >= std::numeric_limits<ISC_LONG>::min() &&
+                                                  units <= std::numeric_limits<ISC_LONG>::max()
+                                            : true;
+    if (!fits)
+        return NumericFit::OutOfRange;
+    if (unitsOut)
+        *unitsOut = units;
+    return NumericFit::Fits;
 }
 
-} // namespace
+QString exactNumericLimit(int sqlType, int fbScale, bool largest)
+{
+    qint64 units = 0;
+    switch (sqlType) {
+    case SQL_SHORT:
+        units = largest ? std::numeric_limits<ISC_SHORT>::max() : std::numeric_limits<ISC_SHORT>::min();
+        break;
+    case SQL_LONG:
+        units = largest ? std::numeric_limits<ISC_LONG>::max() : std::numeric_limits<ISC_LONG>::min();
+        break;
+    default:
+        units = largest ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        break;
+    }
+    return Decimal(units, -fbScale).toString();
+}
 
 void Statement::writeParam(int position, const QVariant &value)
 {
@@ -560,14 +625,29 @@ void Statement::writeParam(int position, const QVariant &value)
         break;
     }
     case SQL_SHORT:
-        *reinterpret_cast<ISC_SHORT *>(data) = ISC_SHORT(scaledInteger(value, m_inScales[position], &ok));
-        break;
     case SQL_LONG:
-        *reinterpret_cast<ISC_LONG *>(data) = ISC_LONG(scaledInteger(value, m_inScales[position], &ok));
+    case SQL_INT64: {
+        qint64 units = 0;
+        switch (exactNumericFit(int(type), m_inScales[position], value, &units)) {
+        case NumericFit::NotANumber:
+            ok = false;
+            break;
+        case NumericFit::OutOfRange:
+            fail(QStringLiteral("%1 is out of range (%2 to %3)")
+                     .arg(value.toString(), exactNumericLimit(int(type), m_inScales[position], false),
+                          exactNumericLimit(int(type), m_inScales[position], true)));
+            break;
+        case NumericFit::Fits:
+            break;
+        }
+        if (type == SQL_SHORT)
+            *reinterpret_cast<ISC_SHORT *>(data) = ISC_SHORT(units);
+        else if (type == SQL_LONG)
+            *reinterpret_cast<ISC_LONG *>(data) = ISC_LONG(units);
+        else
+            *reinterpret_cast<ISC_INT64 *>(data) = units;
         break;
-    case SQL_INT64:
-        *reinterpret_cast<ISC_INT64 *>(data) = scaledInteger(value, m_inScales[position], &ok);
-        break;
+    }
     case SQL_FLOAT:
         *reinterpret_cast<float *>(data) = value.userType() == qMetaTypeId<Decimal>()
                                                ? float(value.value<Decimal>().toDouble()) : value.toFloat(&ok);

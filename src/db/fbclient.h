@@ -121,9 +121,12 @@ struct Column {
     int type = 0;        // SQL_* code without the null flag
     int subType = 0;
     int scale = 0;       // Firebird's negative scale
-    int length = 0;
+    int length = 0;      // bytes
+    int charSet = 0;     // Firebird character set id of a text column
     bool nullable = true;
     bool isBlob() const;
+    // How many characters a CHAR or VARCHAR column holds (its length is given in bytes).
+    int characters() const;
     bool isTextBlob() const { return isBlob() && subType == 1; }
 };
 
@@ -195,6 +198,14 @@ struct NamedSql {
     QStringList positions;
 };
 NamedSql translateNamedParameters(const QString &sql);
+
+// Whether a value fits an exact numeric column (SMALLINT, INTEGER, BIGINT, NUMERIC, DECIMAL) of
+// the given SQL type and Firebird scale. The server stores the integer it is handed, so a value
+// that does not fit would come back wrapped around; it must be refused before it is sent.
+enum class NumericFit { Fits, OutOfRange, NotANumber };
+NumericFit exactNumericFit(int sqlType, int fbScale, const QVariant &value, qint64 *units = nullptr);
+// The smallest and largest value of such a column, as text ("-32768", "92233720368547758.07").
+QString exactNumericLimit(int sqlType, int fbScale, bool largest);
 
 // Convenience: a single value of the first row of a query, or an invalid QVariant without rows.
 QVariant selectValue(Transaction &tra, const QString &sql, const QVariantHash &params = {});

@@ -279,6 +279,13 @@ private slots:
                                    << "<>" << qint64(192);
         QTest::newRow("a quote is just text") << "CONTACTLASTNAME"
                                               << "O'Brien" << qint64(0);
+        // Texts longer than the column (VARCHAR(50)) are criteria like any other.
+        QTest::newRow("longer than the column")
+            << "CONTACTLASTNAME" << QStringLiteral("smith").append(QString(60, 'x')) << qint64(0);
+        QTest::newRow("longer wildcard") << "CONTACTLASTNAME" << QStringLiteral("*").append(QString(60, 'x'))
+                                         << qint64(0);
+        QTest::newRow("longer comparison")
+            << "CONTACTLASTNAME" << QStringLiteral("<name").append(QString(60, 'z')) << qint64(160);
     }
 
     void searchModeFiltersByExample()
@@ -333,6 +340,29 @@ private slots:
         ds->setCriterion(QStringLiteral("PROF_NUM"), QStringLiteral(">1"));
         ds->post();
         QCOMPARE(ds->recordCount(), 1);
+    }
+
+    // A search that cannot run leaves search mode, the criteria and the list as they were.
+    void aRefusedSearchChangesNothing()
+    {
+        Fixture f;
+        auto ds = clients(*f.session);
+        ds->open();
+        ds->enterSearch();
+        ds->setCriterion(QStringLiteral("CONTACTLASTNAME"), QStringLiteral("smith"));
+        ds->post();
+        QCOMPARE(ds->recordCount(), 80);
+        ds->enterSearch();
+        // Thirty literal percent signs after a wildcard: a pattern too long for the column's parameter.
+        const QString refused = QStringLiteral("*") + QString(30, '%');
+        ds->setCriterion(QStringLiteral("CONTACTLASTNAME"), refused);
+        QVERIFY_THROWS_EXCEPTION(AppError, ds->post());
+        QCOMPARE(ds->state(), Dataset::State::Search);
+        QCOMPARE(ds->criterion(QStringLiteral("CONTACTLASTNAME")), refused);
+        ds->cancel();
+        QCOMPARE(ds->criterion(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("smith"));
+        ds->refresh();
+        QCOMPARE(ds->recordCount(), 80);
     }
 
     void masterDetailFollowsTheMasterUnderScrolling()
@@ -505,6 +535,103 @@ private slots:
         } catch (const db::Error &e) {
             QCOMPARE(e.text(), DocketErrors::profileLockConflict);
         }
+    }
+
+    void numbersMustFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("smallint above") << "S" << QVariant(32768) << false;
+        QTest::newRow("smallint below, typed") << "S" << QVariant("-32769") << false;
+        QTest::newRow("smallint largest") << "S" << QVariant(32767) << true;
+        QTest::newRow("integer 2^32 + 6") << "I" << QVariant(qint64(4294967302)) << false;
+        QTest::newRow("integer 2^31, typed") << "I" << QVariant("2147483648") << false;
+        QTest::newRow("integer smallest, typed") << "I" << QVariant("-2147483648") << true;
+        QTest::newRow("bigint beyond 64 bits, typed") << "B" << QVariant("9223372036854775808") << false;
+        QTest::newRow("numeric(9,2) beyond 32 bits") << "N92" << QVariant("21474836.48") << false;
+        QTest::newRow("numeric(9,2) largest") << "N92" << QVariant("21474836.47") << true;
+        QTest::newRow("numeric(4,1) beyond 16 bits") << "N41" << QVariant("3276.8") << false;
+        QTest::newRow("numeric(18,2) beyond 64 bits, typed") << "N182" << QVariant("92233720368547759") << false;
+        QTest::newRow("numeric(18,2) beyond 64 bits, decimal")
+            << "N182" << QVariant::fromValue(db::Decimal(92233720368547759, 0)) << false;
+        QTest::newRow("numeric(18,2) beyond 64 bits, double") << "N182" << QVariant(1e17) << false;
+        QTest::newRow("numeric(18,2) largest") << "N182" << QVariant("92233720368547758.07") << true;
+        QTest::newRow("above the program's bound") << "BOUNDED" << QVariant("1000000.01") << false;
+        QTest::newRow("at the program's bound") << "BOUNDED" << QVariant("1000000.00") << true;
+    }
+
+    // A number that does not fit its column is refused when it is set, naming the field, and
+    // nothing reaches the server; one that fits is stored exactly.
+    void numbersMustFitTheirColumn()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, fits);
+        Fixture f;
+        f.tdb.exec("CREATE TABLE NUMBERS (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, "
+                   "N92 NUMERIC(9,2), N41 NUMERIC(4,1), N182 NUMERIC(18,2), BOUNDED NUMERIC(18,2))");
+        Dataset ds(*f.session, QStringLiteral("Numbers"));
+        ds.setSql(QStringLiteral("SELECT * FROM NUMBERS ORDER BY ID"));
+        ds.setKeyColumns({"ID"});
+        ds.define(column).label = QStringLiteral("The Label");
+        ds.define("BOUNDED").maximum = db::Decimal::fromCents(100000000);
+        ds.open();
+        ds.insert();
+        ds.setValue("ID", 1);
+        if (fits) {
+            ds.setValue(column, value);
+        } else {
+            try {
+                ds.setValue(column, value);
+                QFAIL("an out-of-range value was accepted");
+            } catch (const AppError &e) {
+                QVERIFY2(e.message().contains(QLatin1String("\"The Label\"")), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QLatin1String("out of range")), qPrintable(e.message()));
+            }
+            QVERIFY(ds.isNull(column)); // the row keeps what it had
+        }
+        ds.post();
+        db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+        const QVariant stored = db::selectValue(
+            tra, QStringLiteral("SELECT CAST(%1 AS VARCHAR(30)) FROM NUMBERS WHERE ID = 1").arg(column));
+        if (fits) {
+            bool ok = false;
+            const db::Decimal typed = db::Decimal::fromString(value.toString(), &ok);
+            QVERIFY(ok);
+            QCOMPARE(db::Decimal::fromString(stored.toString()), typed);
+        } else {
+            QVERIFY(stored.isNull());
+        }
+    }
+
+    // The row is committed before it is read back: a failing read-back leaves it saved and the
+    // dataset browsing it, so that posting again stores nothing twice.
+    void aFailedReadBackLeavesTheSavedRowBrowsed()
+    {
+        Fixture f;
+        f.tdb.exec(
+            "CREATE TABLE FRAGILE (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER, INVERSE COMPUTED BY (1 / (V - 5)))");
+        Dataset ds(*f.session, QStringLiteral("Fragile"));
+        ds.setSql(QStringLiteral("SELECT * FROM FRAGILE ORDER BY ID"));
+        ds.setKeyColumns({"ID"});
+        ds.open();
+        ds.insert();
+        ds.setValue("ID", 1);
+        ds.setValue("V", 5); // the computed column cannot be read for this row
+        try {
+            ds.post();
+            QFAIL("the read-back did not fail");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QLatin1String("The record was saved, but it could not be read back")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(ds.value("ID").toInt(), 1);
+        QCOMPARE(ds.value("V").toInt(), 5);
+        ds.post(); // nothing to post
+        db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+        QCOMPARE(db::selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM FRAGILE")).toInt(), 1);
     }
 
     void memoColumnsAreReadWhenAskedFor()

@@ -21,6 +21,8 @@ private slots:
     void decimal();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
+    void outOfRangeNumbersAreRefused_data();
+    void outOfRangeNumbersAreRefused();
     void blobsRoundTrip_data();
     void blobsRoundTrip();
     void uncommittedTransactionRollsBack();
@@ -151,6 +153,38 @@ void TestFbClient::valuesRoundTrip()
         QCOMPARE(got, expected);
     QCOMPARE(sel.isNull(0), !expected.isValid());
     QVERIFY(!sel.fetch());
+}
+
+void TestFbClient::outOfRangeNumbersAreRefused_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("integer 2^32 + 6") << "PCT" << QVariant(qint64(4294967302));
+    QTest::newRow("integer 2^31") << "PCT" << QVariant(qint64(2147483648));
+    QTest::newRow("smallint 2^15, typed") << "SMALL" << QVariant("32768");
+    QTest::newRow("money beyond 64 bits, typed") << "MONEY" << QVariant("92233720368547759");
+    QTest::newRow("money beyond 64 bits, decimal") << "MONEY" << QVariant::fromValue(Decimal(92233720368547759, 0));
+    QTest::newRow("money beyond 64 bits, integer") << "MONEY" << QVariant(qint64(92233720368547759));
+    QTest::newRow("money beyond 64 bits, double") << "MONEY" << QVariant(1e18);
+}
+
+// The client layer never narrows or rescales a number into a wrapped one: it refuses to bind it.
+void TestFbClient::outOfRangeNumbersAreRefused()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    TestDatabase tdb;
+    createScratchTable(tdb);
+    Attachment att;
+    att.connect(tdb.sysdba());
+    Transaction tra(att);
+    Statement ins(tra, QStringLiteral("INSERT INTO SCRATCH (ID, %1) VALUES (1, :V)").arg(column));
+    try {
+        ins.bind("V", value);
+        QFAIL("an out-of-range number was bound");
+    } catch (const Error &e) {
+        QVERIFY2(e.text().contains(QLatin1String("out of range")), qPrintable(e.text()));
+    }
 }
 
 void TestFbClient::blobsRoundTrip_data()
