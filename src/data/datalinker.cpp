@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/interaction.h"
 #include "core/settings.h"
+#include "data/amountbounds.h"
 #include "data/errortranslation.h"
 
 namespace {
@@ -323,6 +324,17 @@ void TDataAcc::defineBillingDatasets()
     // Both are keyed by profile and name: a name alone would reach the other profiles' rows.
     Certification.setKeyColumns({"PROF_NUM", "CERTNAME"});
     CertLookup.setKeyColumns({"PROF_NUM", "CERTNAME"});
+
+    // Amounts are refused as they are typed when they lie beyond what the database accepts.
+    const QList<QPair<Dataset *, QString>> bounded{{&OfficeInfo, "PROFILES"},
+                                                   {&WorkDocket, "INVOICE"},
+                                                   {&WTimeEntry, "TIMEENTRIES"},
+                                                   {&DEntries, "DISBURSEMENTENTRIES"},
+                                                   {&ClientType, "CLIENTTYPE"},
+                                                   {&WorkType, "WORKTYPE"},
+                                                   {&DForCats, "DISBURSEMENTSFORCATEGORIES"}};
+    for (const auto &[dataset, table] : bounded)
+        AmountBounds::apply(*dataset, table);
 }
 
 void TDataAcc::definePlannerDatasets()

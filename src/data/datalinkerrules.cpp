@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/interaction.h"
+#include "data/amountbounds.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void TDataAcc::installBillingRules()
         ds->on(E::BeforePost, validation(RequiredTest::Required));
     for (Dataset *ds : {&DEntries, &Certification})
         ds->on(E::BeforePost, validation(RequiredTest::NotNullableAndRequired));
+    DEntries.on(E::BeforePost, [](Dataset &ds) { AmountBounds::checkDisbursementTotal(ds); });
     // A billing increment of 0 would divide time by nothing: it is stored as 1.
     OfficeInfo.on(E::BeforePost, [](Dataset &ds) {
         const QVariant inc = ds.value(QStringLiteral("BILLINGINCREMENT"));

@@ -1204,9 +1204,15 @@ QVariant checkedNumber(const ColumnInfo &c, const QVariant &value, const QString
         break;
     }
     const db::Decimal number(units, -c.scale);
-    if ((c.minimum && number < *c.minimum) || (c.maximum && *c.maximum < number))
-        outOfRange(c, typed, c.minimum ? c.minimum->rescaled(-c.scale).toString() : QStringLiteral("-"),
-                   c.maximum ? c.maximum->rescaled(-c.scale).toString() : QStringLiteral("-"));
+    if ((c.minimum && number < *c.minimum) || (c.maximum && *c.maximum < number)) {
+        const auto bound = [&c](const std::optional<db::Decimal> &b) {
+            if (!b)
+                return QStringLiteral("-");
+            return c.displayFormat.isEmpty() ? b->toString()
+                                             : datasetformat::format(QVariant::fromValue(*b), c.displayFormat);
+        };
+        outOfRange(c, typed, bound(c.minimum), bound(c.maximum));
+    }
     // Exact numbers keep one representation: db::Decimal at the column's scale (integers as such).
     if (c.scale == 0)
         return c.sqlType == SQL_INT64 ? QVariant(units) : QVariant(int(units));

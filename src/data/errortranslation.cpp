@@ -1,5 +1,7 @@
 #include "errortranslation.h"
 
+#include "data/amountbounds.h"
+
 bool DocketErrors::isLockConflict(const db::Error &error)
 {
     return error.hasCode(db::gds::lockConflict) || error.hasCode(db::gds::deadlock) ||
@@ -16,6 +18,8 @@ void translate(db::Error &error, const QString &lockText)
         error.setText(DocketErrors::loginRefused);
     else if (error.hasCode(db::gds::uniqueKeyViolation))
         error.setText(DocketErrors::uniqueViolation);
+    else if (const QString bound = AmountBounds::refusalText(error); !bound.isEmpty())
+        error.setText(bound);
 }
 
 } // namespace

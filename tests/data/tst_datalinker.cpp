@@ -460,6 +460,92 @@ private slots:
         QVERIFY(summary.count() >= 1);
     }
 
+    void amountsBeyondTheirBoundsAreRefused_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an hourly cost whose total overflows")
+            << "WTimeEntry"
+            << "HOURLYCOST"
+            << "10000000000000.00"
+            << "The value 10000000000000.00 is out of range for the field \"Cost / Hr.\" (from -$100,000.00 to "
+               "$100,000.00).";
+        QTest::newRow("ten thousand hours and more")
+            << "WTimeEntry"
+            << "TIMEW"
+            << "10000.5"
+            << "The value 10000.5 is out of range for the field \"Time\" (from -10000 to 10000).";
+        QTest::newRow("a discount above all")
+            << "WorkDocket"
+            << "DISCOUNT"
+            << "101"
+            << "The value 101 is out of range for the field \"Discount\" (from 0% to 100%).";
+        QTest::newRow("a negative tax rate")
+            << "OfficeInfo"
+            << "GST"
+            << "-1"
+            << "The value -1 is out of range for the field \"G.S.T.\" (from 0% to 100%).";
+    }
+
+    // Amounts the database would refuse (or could not compute with) are refused as they are typed,
+    // naming the field and its bounds; the row keeps what it had.
+    void amountsBeyondTheirBoundsAreRefused()
+    {
+        QFETCH(QString, dataset);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        Office o;
+        Dataset *ds = nullptr;
+        for (Dataset *d : o.dm.sharedDatasets())
+            if (d->name() == dataset)
+                ds = d;
+        QVERIFY(ds);
+        ds->edit();
+        const QVariant before = ds->value(column);
+        try {
+            ds->setValue(column, value);
+            QFAIL("the amount was accepted");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(ds->value(column), before);
+        ds->cancel();
+    }
+
+    // A disbursement's total must lie within its bounds as well: checked before posting, and
+    // worded the same when the database refuses a row written by a statement of its own.
+    void aDisbursementTotalBeyondItsBoundIsRefused()
+    {
+        Office o;
+        o.client("SMJO100000");
+        o.dm.DEntries.insert();
+        o.dm.DEntries.setValue("NAME", "Purchase");
+        o.dm.DEntries.setValue("COST", "600000000");
+        o.dm.DEntries.setValue("QTY", 2);
+        try {
+            o.dm.DEntries.post();
+            QFAIL("the total was accepted");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The total of this disbursement ($600,000,000.00 × 2) is "
+                                                 "$1,200,000,000.00; \"Total Costs\" must lie between "
+                                                 "-$1,000,000,000.00 and $1,000,000,000.00."));
+        }
+        QCOMPARE(o.dm.DEntries.state(), Dataset::State::Insert);
+        o.dm.DEntries.cancel();
+        try {
+            o.dm.MainTransaction().execute(
+                QStringLiteral("INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, COST, QTY) "
+                               "VALUES (1, 'SMJO100000', 'D-1', 600000000, 2)"));
+            QFAIL("the database accepted the total");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("\"Total Costs\" must lie between -$1,000,000,000.00 and "
+                                              "$1,000,000,000.00."));
+        }
+    }
+
     void movingTheClientRefreshesTheViewsOnce()
     {
         Office o;

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr qint64 noPermission = 335544352;      // "no permission for ... access to ..."
 constexpr qint64 foreignKeyViolation = 335544466; // "violation of FOREIGN KEY constraint"
+constexpr qint64 checkViolation = 335544558;      // "Operation violates CHECK constraint"
 
 // A value as comparable text: decimals with their scale ("50.00"), dates in ISO form.
 QString text(const QVariant &v)
@@ -118,6 +120,11 @@ private slots:
     void computedAmounts();
     void financialSummary_data();
     void financialSummary();
+    void amountsWithinBounds_data();
+    void amountsWithinBounds();
+    void largeDocketsAreSummedWithoutOverflow_data();
+    void largeDocketsAreSummedWithoutOverflow();
+    void upgradeBringsRowsWithinTheBounds();
     void roles_data();
     void roles();
     void everyUpgradeStepApplied();
@@ -603,6 +610,186 @@ void TestSchema::financialSummary()
         got << QStringLiteral("%1=%2").arg(st.columns()[i].name, text(st.value(i)));
     QCOMPARE(got, expected);
     QVERIFY(!st.fetch());
+}
+
+void TestSchema::amountsWithinBounds_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("allowed");
+    const QString time =
+        QStringLiteral("INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, WORKTYPE, "
+                       "HOURLYCOST, TIMEW) VALUES (1, 'SMJ093015', 'REZ-1255-2005', 'Research', %1, %2)");
+    const QString disbursement = QStringLiteral("INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, "
+                                                "COST, QTY) VALUES (1, 'SMJ093015', 'REZ-1255-2005', %1, %2)");
+    QTest::newRow("largest time entry") << time.arg("100000", "10000") << true;
+    QTest::newRow("smallest time entry") << time.arg("-100000", "-10000") << true;
+    QTest::newRow("hourly cost whose total overflowed") << time.arg("10000000000000.00", "1") << false;
+    QTest::newRow("hourly cost a cent above") << time.arg("100000.01", "1") << false;
+    QTest::newRow("time above") << time.arg("1", "10000.0001") << false;
+    QTest::newRow("largest disbursement total") << disbursement.arg("1000", "1000000") << true;
+    QTest::newRow("disbursement total above") << disbursement.arg("1000000000", "2") << false;
+    QTest::newRow("disbursement cost above") << disbursement.arg("1000000000.01", "1") << false;
+    QTest::newRow("disbursement quantity above") << disbursement.arg("0", "1000001") << false;
+    QTest::newRow("docket discount above") << "UPDATE INVOICE SET DISCOUNT = 101" << false;
+    QTest::newRow("docket discount below") << "UPDATE INVOICE SET DISCOUNT = -1" << false;
+    QTest::newRow("docket discount of all") << "UPDATE INVOICE SET DISCOUNT = 100" << true;
+    QTest::newRow("retainer above") << "UPDATE INVOICE SET RETAINER = 1000000000000.01" << false;
+    QTest::newRow("retainer remaining below") << "UPDATE INVOICE SET RETAINERREMAINING = -1000000000000.01" << false;
+    QTest::newRow("tax rate above") << "UPDATE PROFILES SET GST = 101" << false;
+    QTest::newRow("second tax rate below") << "UPDATE PROFILES SET PST = -1" << false;
+    QTest::newRow("docket type discount above")
+        << "INSERT INTO CLIENTTYPE (PROF_NUM, CLIENTTYPE, DISCOUNT) VALUES (1, 'Odd', 150)" << false;
+    QTest::newRow("time type cost above")
+        << "INSERT INTO WORKTYPE (PROF_NUM, CATEGORY, WORKTYPE, HOURLYCOST) VALUES (1, 'Clerk', 'Copy', 100000.01)"
+        << false;
+    QTest::newRow("disbursement preset cost above")
+        << "INSERT INTO DISBURSEMENTSFORCATEGORIES (PROF_NUM, CATEGORY, NAME, COST) VALUES (1, 'Travel', 'Jet', "
+           "1000000000.01)"
+        << false;
+}
+
+// The amounts that computed columns and the summary multiply stay within bounds, so that they can
+// always be computed; the database refuses anything beyond them.
+void TestSchema::amountsWithinBounds()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, allowed);
+    TestDatabase tdb;
+    tdb.exec(baseFixture);
+    Attachment att;
+    att.connect(tdb.sysdba());
+    try {
+        run(att, statement);
+        QVERIFY2(allowed, "the database accepted an amount beyond its bounds");
+    } catch (const Error &e) {
+        QVERIFY2(!allowed, qPrintable(e.text()));
+        QVERIFY2(e.hasCode(checkViolation), qPrintable(e.text()));
+    }
+    // Whatever was stored can be read and summed.
+    QVERIFY(firstValue(att, QStringLiteral("SELECT COUNT(*) FROM TIMEENTRIES WHERE COSTS IS NOT NULL")).isValid());
+    QVERIFY(firstValue(att, QStringLiteral("SELECT TOTAL FROM FINANCIAL_SUMMARY ('REZ-1255-2005', 100, 100, 1, "
+                                           "'SMJ093015')"))
+                .isValid());
+}
+
+void TestSchema::largeDocketsAreSummedWithoutOverflow_data()
+{
+    QTest::addColumn<int>("discount");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QStringList>("expected");
+    // 100 entries of the largest amount: 100,000,000,000.00 of unbilled time.
+    QTest::newRow("all of it discounted")
+        << 100 << 13
+        << QStringList{"UNBILLED_TIME_TOTALS=100000000000.00", "DISCOUT=100000000000.00", "UNBILLED_GST_TIME=0.00",
+                       "SUBTOTAL=0.00", "TOTAL=0.00"};
+    QTest::newRow("taxed in full") << 0 << 100
+                                   << QStringList{"UNBILLED_TIME_TOTALS=100000000000.00", "DISCOUT=0.00",
+                                                  "UNBILLED_GST_TIME=100000000000.00", "SUBTOTAL=100000000000.00",
+                                                  "TOTAL=200000000000.00"};
+}
+
+// Dockets far beyond any office's size are summed exactly (the discount and the tax used to
+// overflow once a docket's unbilled time passed 92 billion).
+void TestSchema::largeDocketsAreSummedWithoutOverflow()
+{
+    QFETCH(int, discount);
+    QFETCH(int, rate);
+    QFETCH(QStringList, expected);
+    TestDatabase tdb;
+    tdb.exec(QString::fromLatin1(baseFixture) +
+             "UPDATE INVOICE SET USETAX = 'True';\n"
+             "EXECUTE BLOCK AS DECLARE I INT = 0; BEGIN WHILE (I < 100) DO BEGIN "
+             "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, WORKTYPE, HOURLYCOST, TIMEW) VALUES "
+             "(1, 'SMJ093015', 'REZ-1255-2005', 'Trial', 100000, 10000); I = I + 1; END END");
+    Attachment att;
+    att.connect(tdb.sysdba());
+    Transaction tra(att, Isolation::ReadCommitted);
+    Statement st(tra, QStringLiteral("SELECT UNBILLED_TIME_TOTALS, DISCOUT, UNBILLED_GST_TIME, SUBTOTAL, TOTAL "
+                                     "FROM FINANCIAL_SUMMARY ('REZ-1255-2005', :D, :R, 1, 'SMJ093015')"));
+    st.bind("D", discount);
+    st.bind("R", rate);
+    st.open();
+    QVERIFY(st.fetch());
+    QStringList got;
+    for (int i = 0; i < st.columnCount(); ++i)
+        got << QStringLiteral("%1=%2").arg(st.columns()[i].name, text(st.value(i)));
+    QCOMPARE(got, expected);
+}
+
+// A database that holds amounts beyond the bounds from before they existed (some so large that
+// their totals cannot even be read) is brought within them by the upgrade, which lists every value
+// it changed; the bounds hold from then on.
+void TestSchema::upgradeBringsRowsWithinTheBounds()
+{
+    const QStringList steps = QDir(TestDatabase::sourceDir() + QStringLiteral("/data/upgrades"))
+                                  .entryList({QStringLiteral("*-amount-bounds.sql")}, QDir::Files);
+    QCOMPARE(steps.size(), 1);
+    const QString step = steps.first().chopped(4);
+    TestDatabase tdb;
+    tdb.exec(baseFixture);
+    Attachment att;
+    att.connect(tdb.sysdba());
+    // The database as it was before the step.
+    QStringList constraints;
+    {
+        Transaction tra(att, Isolation::ReadCommitted);
+        Statement st(tra, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$RELATION_NAME) FROM "
+                                         "RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'CHECK' AND "
+                                         "RDB$CONSTRAINT_NAME STARTING WITH 'CK_'"));
+        for (st.open(); st.fetch();)
+            constraints << QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
+                               .arg(st.value(1).toString(), st.value(0).toString());
+    }
+    QVERIFY(!constraints.isEmpty());
+    for (const QString &drop : std::as_const(constraints))
+        run(att, drop);
+    run(att, QStringLiteral("DROP TABLE ADJUSTED_VALUES"));
+    run(att, QStringLiteral("DELETE FROM SCHEMA_UPGRADES WHERE NAME = '%1'").arg(step));
+    tdb.exec("INSERT INTO TIMEENTRIES (ENTRYNUMBER, PROF_NUM, AUTOCLIENTNO, INVOICEID, WORKTYPE, HOURLYCOST, TIMEW) "
+             "VALUES (1, 1, 'SMJ093015', 'REZ-1255-2005', 'Research', 10000000000000.00, 1);\n"
+             "INSERT INTO DISBURSEMENTENTRIES (ENTRYNUMBER, PROF_NUM, AUTOCLIENTNO, INVOICEID, COST, QTY) "
+             "VALUES (1, 1, 'SMJ093015', 'REZ-1255-2005', 700000000, 3);\n"
+             "UPDATE INVOICE SET DISCOUNT = 250;\n"
+             "UPDATE PROFILES SET GST = -5");
+    QVERIFY_THROWS_EXCEPTION(Error, firstValue(att, QStringLiteral("SELECT COSTS FROM TIMEENTRIES")));
+    att.disconnect();
+
+    QProcess upgrade;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRINDLEMARK_SYSDBA_PASSWORD"), TestDatabase::sysdbaPassword());
+    upgrade.setProcessEnvironment(env);
+    upgrade.start(TestDatabase::sourceDir() + QStringLiteral("/scripts/upgrade-db"), {tdb.path()});
+    QVERIFY(upgrade.waitForFinished(120000));
+    QVERIFY2(upgrade.exitStatus() == QProcess::NormalExit && upgrade.exitCode() == 0,
+             upgrade.readAllStandardError().constData());
+
+    att.connect(tdb.sysdba());
+    QCOMPARE(text(firstValue(att, QStringLiteral("SELECT COSTS FROM TIMEENTRIES"))), QStringLiteral("100000.00"));
+    QCOMPARE(text(firstValue(att, QStringLiteral("SELECT TOTAL FROM DISBURSEMENTENTRIES"))),
+             QStringLiteral("999999999.99"));
+    QCOMPARE(firstValue(att, QStringLiteral("SELECT DISCOUNT FROM INVOICE")).toInt(), 100);
+    QCOMPARE(firstValue(att, QStringLiteral("SELECT GST FROM PROFILES")).toInt(), 0);
+    QStringList adjusted;
+    {
+        Transaction tra(att, Isolation::ReadCommitted);
+        Statement st(tra, QStringLiteral("SELECT TABLE_NAME || '.' || COLUMN_NAME || ' ' || ROW_KEY || ': ' || "
+                                         "OLD_VALUE || ' -> ' || NEW_VALUE FROM ADJUSTED_VALUES ORDER BY 1"));
+        for (st.open(); st.fetch();)
+            adjusted << st.value(0).toString();
+    }
+    QCOMPARE(adjusted, (QStringList{
+                           "DISBURSEMENTENTRIES.COST PROF_NUM=1 ENTRYNUMBER=1: 700000000.00 -> 333333333.33",
+                           "INVOICE.DISCOUNT PROF_NUM=1 AUTOCLIENTNO=SMJ093015 INVOICEID=REZ-1255-2005: 250 -> 100",
+                           "PROFILES.GST PROF_NUM=1: -5 -> 0",
+                           "TIMEENTRIES.HOURLYCOST ENTRYNUMBER=1: 10000000000000.00 -> 100000",
+                       }));
+    QCOMPARE(count(att, QStringLiteral("SELECT COUNT(*) FROM SCHEMA_UPGRADES WHERE NAME = '%1'").arg(step)), 1);
+    try {
+        run(att, QStringLiteral("UPDATE TIMEENTRIES SET HOURLYCOST = 100000.01"));
+        QFAIL("the bounds do not hold after the upgrade");
+    } catch (const Error &e) {
+        QVERIFY2(e.hasCode(checkViolation), qPrintable(e.text()));
+    }
 }
 
 void TestSchema::roles_data()
