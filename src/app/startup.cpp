@@ -7,6 +7,7 @@
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
+#include "dockets/docketsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
 
@@ -77,6 +78,7 @@ int runBrindlemark(const StartupOptions &options)
     installResourceDeletionDialog(*dataAcc, mainInterface.get());
     // The feature parts: each puts its panels' views in place, gives the commands it owns their
     // operations and fills the main window's hooks of its own steps (one call per feature folder).
+    installDockets(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

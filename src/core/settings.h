@@ -127,6 +127,13 @@ inline StringSetting Values(int n)
 inline const BoolSetting UseLetterHead{QStringLiteral("Docket\\UseLetterHead"), true};
 } // namespace Docket
 
+// The quick timer's moments (ISO date-time with milliseconds; empty: not set), written as they
+// change so that a running or paused timer survives a crash and is restored at start-up.
+namespace QuickTimer {
+inline const StringSetting Start{QStringLiteral("QuickTimer\\Start"), {}};
+inline const StringSetting Pause{QStringLiteral("QuickTimer\\Pause"), {}};
+} // namespace QuickTimer
+
 namespace DayPlanner {
 inline const IntSetting Orientation{QStringLiteral("DayPlanner\\Orientation"), 0};
 inline const IntSetting Unit{QStringLiteral("DayPlanner\\Unit"), 4};

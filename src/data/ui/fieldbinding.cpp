@@ -77,6 +77,14 @@ void FieldBinding::unbind(QWidget *widget)
     }
 }
 
+void FieldBinding::setReadOnly(QWidget *widget, bool readOnly)
+{
+    if (Entry *e = entryOf(widget)) {
+        e->forcedReadOnly = readOnly;
+        decorate(*e);
+    }
+}
+
 void FieldBinding::setAutoEdit(bool on)
 {
     m_autoEdit = on;
@@ -115,7 +123,10 @@ void FieldBinding::connectWidget(QWidget *w)
         connect(d, &QDateTimeEdit::dateTimeChanged, this, [this, user, w, d](const QDateTime &dt) {
             const Entry *entry = entryOf(w);
             const ColumnInfo *info = entry && m_dataset ? m_dataset->columnInfo(entry->column) : nullptr;
-            if (info && info->sqlType == SQL_TIMESTAMP && d->displayedSections() & QDateTimeEdit::TimeSections_Mask)
+            if (!d->specialValueText().isEmpty() && dt.date() == d->minimumDate())
+                user(QVariant());
+            else if (info && info->sqlType == SQL_TIMESTAMP &&
+                     d->displayedSections() & QDateTimeEdit::TimeSections_Mask)
                 user(dt);
             else
                 user(dt.date());
@@ -208,10 +219,14 @@ void FieldBinding::decorate(Entry &entry)
         readOnly = true;
     else if (state == Dataset::State::Browse)
         readOnly = !m_autoEdit || !m_dataset->hasCurrentRow();
-    setReadOnly(w, readOnly);
+    if (entry.forcedReadOnly && state != Dataset::State::Search)
+        readOnly = true;
+    ::setReadOnly(w, readOnly);
 
     QColor colour = DatasetModel::stateColour(state);
-    if (!colour.isValid() && state != Dataset::State::Search && columnReadOnly)
+    if (entry.forcedReadOnly && state != Dataset::State::Search)
+        colour = DatasetModel::stateColour(Dataset::State::Browse, true);
+    else if (!colour.isValid() && state != Dataset::State::Search && columnReadOnly)
         colour = DatasetModel::stateColour(state, true);
     QPalette pal = entry.palette;
     if (colour.isValid())

@@ -16,7 +16,8 @@ class QWidget;
 // deleting, searching; silver when the dataset or column cannot be written).
 //
 // Supported: QLineEdit, QPlainTextEdit, QTextEdit, QCheckBox (yes/no columns), QDateEdit and
-// QDateTimeEdit, QSpinBox, QDoubleSpinBox, QComboBox, QLabel (display only).
+// QDateTimeEdit, QSpinBox, QDoubleSpinBox, QComboBox, QLabel (display only). A date box with a
+// special value text shows NULL as that text at its minimum date, and setting it there writes NULL.
 class FieldBinding : public QObject {
     Q_OBJECT
 
@@ -29,6 +30,9 @@ public:
     // On: typing into a browsed row puts it into edit mode. Off (the default): the widgets do not
     // take typing while the row is only browsed.
     void setAutoEdit(bool on);
+    // Keeps one widget read-only whatever the dataset's state (a rule of the dialog, not of the
+    // column: the value is still written by the program).
+    void setReadOnly(QWidget *widget, bool readOnly);
     bool autoEdit() const { return m_autoEdit; }
     // Shows the current values again.
     void refresh();
@@ -38,6 +42,7 @@ private:
         QPointer<QWidget> widget;
         QString column;
         QPalette palette; // the widget's own, restored while browsing
+        bool forcedReadOnly = false;
     };
 
     void connectWidget(QWidget *widget);

@@ -1,0 +1,241 @@
+#include "dockedit.h"
+
+#include "data/datalinker.h"
+#include "data/datasetmodel.h"
+#include "data/ui/datasetgridlink.h"
+#include "data/ui/fieldbinding.h"
+#include "entryform.h"
+#include "main/useroperation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *lineEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QCheckBox *checkBox(const QString &caption, QWidget *parent, const char *name)
+{
+    auto *c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+} // namespace
+
+Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("dockeditor"));
+    setWindowTitle(QStringLiteral("Invoice"));
+    setModal(true);
+
+    Pages = new QTabWidget(this);
+    auto *main = new QWidget(Pages);
+
+    auto *info = new QGroupBox(QStringLiteral("Invoice Info"), main);
+    InvoiceID = lineEdit(info, "InvoiceID");
+    InvoiceID->setMaxLength(16);
+    DateOpened = EntryForm::dateBox(info, QStringLiteral("DateOpened"));
+    Overdue = lineEdit(info, "Overdue");
+    Overdue->setValidator(new QIntValidator(-999, 999, Overdue));
+    Retainer = lineEdit(info, "Retainer");
+    RetainerRem = lineEdit(info, "RetainerRem");
+    auto *infoForm = new QFormLayout(info);
+    infoForm->addRow(QStringLiteral("Invoice ID"), InvoiceID);
+    infoForm->addRow(QStringLiteral("Date Opened"), DateOpened);
+    infoForm->addRow(QStringLiteral("Overdue %"), Overdue);
+    infoForm->addRow(QStringLiteral("Retainer"), Retainer);
+    infoForm->addRow(QStringLiteral("Retainer Rem."), RetainerRem);
+
+    auto *additional = new QGroupBox(QStringLiteral("Additional"), main);
+    AssignedDate = EntryForm::dateBox(additional, QStringLiteral("AssignedDate"));
+    DueDate = EntryForm::dateBox(additional, QStringLiteral("DueDate"));
+    Reference = lineEdit(additional, "Reference");
+    AvailableHours = lineEdit(additional, "AvailableHours");
+    ApplyTax = checkBox(QStringLiteral("Apply Tax"), additional, "ApplyTax");
+    AccountClosed = checkBox(QStringLiteral("Account Closed"), additional, "AccountClosed");
+    auto *additionalForm = new QFormLayout(additional);
+    additionalForm->addRow(QStringLiteral("Assigned Date"), AssignedDate);
+    additionalForm->addRow(QStringLiteral("Due Date"), DueDate);
+    additionalForm->addRow(QStringLiteral("Reference #"), Reference);
+    additionalForm->addRow(QStringLiteral("Available Hours"), AvailableHours);
+    additionalForm->addRow(ApplyTax);
+    additionalForm->addRow(AccountClosed);
+
+    auto *certification = new QGroupBox(QStringLiteral("Certification Record to Display on Final Invoice"), main);
+    Certification = new QComboBox(certification);
+    Certification->setObjectName(QStringLiteral("Certification"));
+    CertificationText = new QPlainTextEdit(certification);
+    CertificationText->setObjectName(QStringLiteral("CertificationText"));
+    CertificationText->setReadOnly(true);
+    CertificationText->setMaximumHeight(70);
+    auto *certificationLayout = new QVBoxLayout(certification);
+    certificationLayout->addWidget(Certification);
+    certificationLayout->addWidget(CertificationText);
+
+    auto *comments = new QGroupBox(QStringLiteral("Comments"), main);
+    Comments = lineEdit(comments, "Comments");
+    Comments->setMaxLength(255);
+    (new QVBoxLayout(comments))->addWidget(Comments);
+
+    auto *type = new QGroupBox(QStringLiteral("Invoice Type"), main);
+    TypeList = new QListView(type);
+    TypeList->setObjectName(QStringLiteral("TypeList"));
+    TypeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    InvoiceType = lineEdit(type, "InvoiceType");
+    InvoiceType->setMaxLength(50);
+    Discount = lineEdit(type, "Discount");
+    Discount->setValidator(new QIntValidator(-999, 999, Discount));
+    auto *typeLayout = new QGridLayout(type);
+    typeLayout->addWidget(TypeList, 0, 0, 3, 1);
+    typeLayout->addWidget(new QLabel(QStringLiteral("Invoice Type"), type), 0, 1);
+    typeLayout->addWidget(InvoiceType, 0, 2);
+    typeLayout->addWidget(new QLabel(QStringLiteral("Discount %"), type), 1, 1);
+    typeLayout->addWidget(Discount, 1, 2);
+    typeLayout->setRowStretch(2, 1);
+
+    auto *grid = new QGridLayout(main);
+    grid->addWidget(info, 0, 0);
+    grid->addWidget(additional, 0, 1);
+    grid->addWidget(certification, 1, 0, 1, 2);
+    grid->addWidget(comments, 2, 0, 1, 2);
+    grid->addWidget(type, 3, 0, 1, 2);
+    Pages->addTab(main, QStringLiteral("Main"));
+
+    Description = new QPlainTextEdit(Pages);
+    Description->setObjectName(QStringLiteral("Description"));
+    Pages->addTab(Description, QStringLiteral("Description"));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &Tdockeditor::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &Tdockeditor::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    layout->addWidget(buttons);
+
+    // The docket types of the current profile; the record rules copy from the type the list moves
+    // to, the click rule below from the type clicked.
+    m_types = new DatasetModel(&data.ClientType, this);
+    m_types->setColumns({QStringLiteral("CLIENTTYPE")});
+    new DatasetGridLink(TypeList, m_types, this);
+    connect(TypeList, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            typeClicked(index.row());
+    });
+    auto *typeNames = new QCompleter(m_types, InvoiceType);
+    typeNames->setCaseSensitivity(Qt::CaseInsensitive);
+    InvoiceType->setCompleter(typeNames);
+
+    // The certifications of the current profile by name; the chosen one's text below.
+    m_certifications = new DatasetModel(&data.CertLookup, this);
+    m_certifications->setColumns({QStringLiteral("CERTNAME"), QStringLiteral("CERTDESC")});
+    Certification->setModel(m_certifications);
+    Certification->setModelColumn(0);
+    connect(Certification, &QComboBox::currentIndexChanged, this, &Tdockeditor::showCertificationText);
+
+    // The docket's columns (after the lists have their rows, so that filling them writes nothing).
+    m_binding = new FieldBinding(&data.WorkDocket, this);
+    const QList<QPair<QWidget *, const char *>> fields{
+        {InvoiceID, "INVOICEID"},
+        {DateOpened, "DATEOPENED"},
+        {Overdue, "OVERDUE"},
+        {Retainer, "RETAINER"},
+        {RetainerRem, "RETAINERREMAINING"},
+        {AssignedDate, "DATAASSIGNEDOCL"},
+        {DueDate, "DUEDATEOCL"},
+        {Reference, "OCLREFERENCE"},
+        {AvailableHours, "HOURSASSIGNED"},
+        {ApplyTax, "USETAX"},
+        {AccountClosed, "CLOSED"},
+        {Certification, "CERTNAME"},
+        {Comments, "COMMENTSLINE"},
+        {InvoiceType, "DOCKTYPE"},
+        {Discount, "DISCOUNT"},
+        {Description, "DOCKETDESCRIPTION"},
+    };
+    for (const auto &[widget, column] : fields)
+        m_binding->bind(widget, QString::fromLatin1(column));
+
+    EntryForm::fixAndCentre(*this);
+}
+
+int Tdockeditor::execute()
+{
+    prepare();
+    return exec();
+}
+
+void Tdockeditor::prepare()
+{
+    Pages->setCurrentIndex(0);
+    m_binding->refresh();
+    // The remaining retainer is set from the retainer when a new docket is saved.
+    m_binding->setReadOnly(RetainerRem, m_data.WorkDocket.state() == Dataset::State::Insert);
+    showCertificationText();
+    InvoiceID->setFocus();
+}
+
+void Tdockeditor::typeClicked(int row)
+{
+    Dataset &docket = m_data.WorkDocket;
+    Dataset &type = m_data.ClientType;
+    if (!docket.isEditing() || row < 0 || row >= type.rowCount())
+        return;
+    const auto typeValue = [&type, row](const char *column) {
+        return type.valueAt(row, type.columnIndex(QString::fromLatin1(column)));
+    };
+    docket.setValue(QStringLiteral("DOCKTYPE"), typeValue("CLIENTTYPE"));
+    docket.setValue(QStringLiteral("DISCOUNT"), typeValue("DISCOUNT"));
+    // The REZ flag only for a new docket: an existing docket keeps it unless its type changes.
+    if (docket.state() == Dataset::State::Insert)
+        docket.setValue(QStringLiteral("OCLFLAG"), typeValue("OCLFLAG"));
+    docket.setValue(QStringLiteral("LAOFLAG"), typeValue("LAOFLAG"));
+}
+
+void Tdockeditor::showCertificationText()
+{
+    const int row = Certification->currentIndex();
+    CertificationText->setPlainText(row >= 0 ? m_certifications->index(row, 1).data().toString() : QString());
+}
+
+void Tdockeditor::accept()
+{
+    Dataset &docket = m_data.WorkDocket;
+    if (docket.state() == Dataset::State::Insert) {
+        bool set = false;
+        runUserOperation([&] {
+            docket.setValue(QStringLiteral("RETAINERREMAINING"), docket.value(QStringLiteral("RETAINER")));
+            set = true;
+        });
+        if (!set)
+            return;
+    }
+    if (docket.isEditing() && !EntryForm::postKeepingInput(docket))
+        return;
+    QDialog::accept();
+}
+
+void Tdockeditor::reject()
+{
+    runUserOperation([this] { m_data.WorkDocket.cancel(); });
+    QDialog::reject();
+}
