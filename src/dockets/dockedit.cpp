@@ -87,7 +87,7 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     CertificationText = new QPlainTextEdit(certification);
     CertificationText->setObjectName(QStringLiteral("CertificationText"));
     CertificationText->setReadOnly(true);
-    CertificationText->setMaximumHeight(70);
+    CertificationText->setMaximumHeight(60);
     auto *certificationLayout = new QVBoxLayout(certification);
     certificationLayout->addWidget(Certification);
     certificationLayout->addWidget(CertificationText);
@@ -101,6 +101,7 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     TypeList = new QListView(type);
     TypeList->setObjectName(QStringLiteral("TypeList"));
     TypeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TypeList->setMaximumHeight(120);
     InvoiceType = lineEdit(type, "InvoiceType");
     InvoiceType->setMaxLength(50);
     Discount = lineEdit(type, "Discount");

@@ -11,7 +11,7 @@ DatasetComboLink::DatasetComboLink(QComboBox *combo, DatasetModel *model, const 
     : QObject(parent ? parent : combo), m_combo(combo), m_model(model)
 {
     combo->setModel(model);
-    combo->setModelColumn(qMax(0, model->sectionOf(column)));
+    m_column = column;
     connect(model, &DatasetModel::currentRowChanged, this, &DatasetComboLink::followDataset);
     connect(model, &QAbstractItemModel::modelReset, this, &DatasetComboLink::followDataset);
     connect(model, &QAbstractItemModel::rowsInserted, this, &DatasetComboLink::followDataset);
@@ -25,6 +25,10 @@ void DatasetComboLink::followDataset()
     if (!m_combo || !m_model || m_syncing)
         return;
     m_syncing = true;
+    // The dataset's columns are known once it is open: find the shown one again after each reset.
+    const int section = m_model->sectionOf(m_column);
+    if (section >= 0 && m_combo->modelColumn() != section)
+        m_combo->setModelColumn(section);
     const Dataset *ds = m_model->dataset();
     const int row = ds && ds->hasCurrentRow() ? ds->currentRow() : -1;
     m_combo->setCurrentIndex(row < m_model->rowCount() ? row : -1);

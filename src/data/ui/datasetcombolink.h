@@ -25,5 +25,6 @@ private:
 
     QPointer<QComboBox> m_combo;
     QPointer<DatasetModel> m_model;
+    QString m_column;
     bool m_syncing = false;
 };
