@@ -13,10 +13,10 @@
 // The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the ten dockets
 // BENCH-01..BENCH-10). Step 4 adds time entries to BENCH-01 and deletes them again.
 
+#include "benchtools.h"
 #include "core/settings.h"
 #include "data/datalinker.h"
 #include "db/fbclient.h"
-#include "sysdbapassword.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,44 +29,9 @@
 #include <memory>
 #include <vector>
 
+using namespace bench;
+
 namespace {
-
-db::ConnectionParams params(const QString &database)
-{
-    db::ConnectionParams p;
-    p.database = database;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = localSysdbaPassword();
-    return p;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Reads up to n rows as a lean program would: every value, blobs as ids only.
-int readRows(db::Statement &st, int n)
-{
-    int rows = 0;
-    while (rows < n && st.fetch()) {
-        for (int c = 0; c < st.columnCount(); ++c) {
-            if (st.columns()[size_t(c)].isBlob())
-                (void)st.blobId(c);
-            else
-                (void)st.value(c);
-        }
-        ++rows;
-    }
-    st.close();
-    return rows;
-}
 
 int runQuery(db::Transaction &tra, const QString &sql, const QVariantHash &binds, int n, QVariantList *first = nullptr,
              const QStringList &firstColumns = {})
@@ -98,12 +63,6 @@ long residentKb()
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
-void report(const char *what, double ours, double bare, double limit)
-{
-    std::printf("%-58s ours %8.2f ms   bare %8.2f ms   ratio %5.2f  (limit %.1f) %s\n", what, ours, bare,
-                bare > 0 ? ours / bare : 0.0, limit, bare > 0 && ours / bare <= limit ? "ok" : "OVER");
-}
-
 const QString clientColumns =
     QStringLiteral("PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
                    "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
@@ -115,8 +74,6 @@ const QString docketColumns = QStringLiteral(
     "OCLFLAG, LAOFLAG, OCLREFERENCE, DATAASSIGNEDOCL, DUEDATEOCL, OCLCLOSED, CERTNAME, "
     "(SELECT CERTDESC FROM CERTIFICATION WHERE CERTIFICATION.CERTNAME = INVOICE.CERTNAME "
     "AND CERTIFICATION.PROF_NUM = INVOICE.PROF_NUM) AS CERTDESC");
-const QString summarySql =
-    QStringLiteral("SELECT * FROM FINANCIAL_SUMMARY (:INVOICEID, :DISCOUNT, :GSTR8, :PROF_NUM, :CLIENTNO)");
 
 // The bare first screen: the same queries ConnectQueries runs, each reading one page.
 void bareFirstScreen(db::Attachment &att, int page)
@@ -211,24 +168,8 @@ int main(int argc, char **argv)
             return 1;
         }
         // The financial summary, as its panel computes it on each request.
-        db::Transaction summaryTra(dm.DocketDB(), db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
-        db::Statement summary(summaryTra, summarySql);
-        int summaries = 0;
-        QObject::connect(&dm, &TDataAcc::summaryRefreshRequested, [&] {
-            if (!dm.WorkDocket.hasCurrentRow())
-                return;
-            summary.bind("INVOICEID", dm.WorkDocket.value("INVOICEID"));
-            summary.bind("DISCOUNT", dm.WorkDocket.value("DISCOUNT"));
-            summary.bind("GSTR8", dm.OfficeInfo.value("GST"));
-            summary.bind("PROF_NUM", dm.OfficeInfo.value("PROF_NUM"));
-            summary.bind("CLIENTNO", dm.Client.value("AUTOCLIENTNO"));
-            summary.open();
-            summary.fetch();
-            for (int c = 0; c < summary.columnCount(); ++c)
-                (void)summary.value(c);
-            summary.close();
-            ++summaries;
-        });
+        SummaryOnRequest summary(dm);
+        int &summaries = summary.count;
 
         // ---- 2. Moving the current client onto the client with 10 x 100 entries
         {

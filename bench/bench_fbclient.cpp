@@ -60,12 +60,23 @@ qint64 bareFetch(IAttachment *att, const QByteArray &sql, qint64 &checksum)
                 text.assign(reinterpret_cast<const char *>(p + 2), *reinterpret_cast<const ISC_USHORT *>(p));
                 checksum += qint64(text.size());
                 break;
-            case SQL_SHORT: checksum += *reinterpret_cast<const ISC_SHORT *>(p); break;
-            case SQL_LONG: checksum += *reinterpret_cast<const ISC_LONG *>(p); break;
-            case SQL_INT64: checksum += *reinterpret_cast<const ISC_INT64 *>(p); break;
-            case SQL_TYPE_DATE: checksum += *reinterpret_cast<const ISC_DATE *>(p); break;
-            case SQL_TIMESTAMP: checksum += reinterpret_cast<const ISC_TIMESTAMP *>(p)->timestamp_date; break;
-            default: break;
+            case SQL_SHORT:
+                checksum += *reinterpret_cast<const ISC_SHORT *>(p);
+                break;
+            case SQL_LONG:
+                checksum += *reinterpret_cast<const ISC_LONG *>(p);
+                break;
+            case SQL_INT64:
+                checksum += *reinterpret_cast<const ISC_INT64 *>(p);
+                break;
+            case SQL_TYPE_DATE:
+                checksum += *reinterpret_cast<const ISC_DATE *>(p);
+                break;
+            case SQL_TIMESTAMP:
+                checksum += reinterpret_cast<const ISC_TIMESTAMP *>(p)->timestamp_date;
+                break;
+            default:
+                break;
             }
         }
     }

@@ -6,7 +6,6 @@
 #include "data/datasetformat.h"
 #include "data/datasetmodel.h"
 #include "data/ui/datasetcombolink.h"
-#include "data/ui/datasetgridlink.h"
 #include "entryform.h"
 #include "main/docketguards.h"
 #include "main/useroperation.h"
@@ -29,8 +28,7 @@ namespace {
 
 QLineEdit *field(QWidget *parent, const char *name, const QString &hint, bool readOnly)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    QLineEdit *e = EntryForm::lineEdit(parent, name);
     e->setToolTip(hint);
     e->setPlaceholderText(hint);
     e->setReadOnly(readOnly);
@@ -70,16 +68,14 @@ TaDlgQuickTimer::TaDlgQuickTimer(TDataAcc &data, QWidget *parent)
     setModal(true);
 
     // The same statements as the shared client and docket datasets, linked to the current profile
-    // and to the client chosen here.
+    // and to the client chosen here. Only read: nothing puts them into edit state.
     QuickClient.setSql(data.Client.sql());
     QuickClient.setKeyColumns(data.Client.keyColumns());
     QuickClient.setMaster(&data.OfficeInfo, {{QStringLiteral("PROF_NUM"), QStringLiteral("PROF_NUM")}});
-    QuickClient.setReadOnly(true);
     QuickDocket.setSql(data.WorkDocket.sql());
     QuickDocket.setKeyColumns(data.WorkDocket.keyColumns());
     QuickDocket.setMaster(&QuickClient, {{QStringLiteral("AUTOCLIENTNO"), QStringLiteral("AUTOCLIENTNO")},
                                          {QStringLiteral("PROF_NUM"), QStringLiteral("PROF_NUM")}});
-    QuickDocket.setReadOnly(true);
 
     auto *client = new QGroupBox(QStringLiteral("Client"), this);
     ClientList = new QComboBox(client);
@@ -117,19 +113,15 @@ TaDlgQuickTimer::TaDlgQuickTimer(TDataAcc &data, QWidget *parent)
     currentForm->addRow(QStringLiteral("Work Type"), WorkType);
     currentForm->addRow(Billable);
 
-    auto *select = new QGroupBox(QStringLiteral("Select a Category and Work Type"), this);
-    Category = new QComboBox(select);
-    Category->setObjectName(QStringLiteral("Category"));
-    TimeTypeList = new QListView(select);
-    TimeTypeList->setObjectName(QStringLiteral("TimeTypeList"));
-    TimeTypeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Description = new QPlainTextEdit(select);
+    const EntryForm::TypePicker picker = EntryForm::typePicker(
+        QStringLiteral("Select a Category and Work Type"), QStringLiteral("Time Type"), data.WCategories, data.WorkType,
+        QStringLiteral("WORKTYPE"), [this](int row) { pickWorkType(row); }, this);
+    Category = picker.category;
+    TimeTypeList = picker.types;
+    Description = new QPlainTextEdit(picker.group);
     Description->setObjectName(QStringLiteral("Description"));
     Description->setMaximumHeight(70);
-    auto *selectForm = new QFormLayout(select);
-    selectForm->addRow(QStringLiteral("Category"), Category);
-    selectForm->addRow(QStringLiteral("Time Type"), TimeTypeList);
-    selectForm->addRow(QStringLiteral("Description of Type"), Description);
+    picker.form->addRow(QStringLiteral("Description of Type"), Description);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TaDlgQuickTimer::accept);
@@ -138,7 +130,7 @@ TaDlgQuickTimer::TaDlgQuickTimer(TDataAcc &data, QWidget *parent)
     grid->addWidget(client, 0, 0);
     grid->addWidget(invoice, 0, 1);
     grid->addWidget(current, 1, 0);
-    grid->addWidget(select, 1, 1);
+    grid->addWidget(picker.group, 1, 1);
     grid->addWidget(buttons, 2, 0, 1, 2);
 
     // The client list drops down as a table of last and first names.
@@ -147,7 +139,9 @@ TaDlgQuickTimer::TaDlgQuickTimer(TDataAcc &data, QWidget *parent)
     auto *clientTable = new QTableView(ClientList);
     clientTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     clientTable->verticalHeader()->hide();
+    clientTable->horizontalHeader()->hide();
     clientTable->horizontalHeader()->setStretchLastSection(true);
+    clientTable->setMinimumWidth(300);
     ClientList->setView(clientTable);
     new DatasetComboLink(ClientList, clients, QStringLiteral("CONTACTLASTNAME"), this);
     auto *dockets = new DatasetModel(&QuickDocket, this);
@@ -156,13 +150,6 @@ TaDlgQuickTimer::TaDlgQuickTimer(TDataAcc &data, QWidget *parent)
     connect(&QuickClient, &Dataset::reset, this, &TaDlgQuickTimer::showClient);
     connect(&QuickDocket, &Dataset::currentRowChanged, this, &TaDlgQuickTimer::showDocket);
     connect(&QuickDocket, &Dataset::reset, this, &TaDlgQuickTimer::showDocket);
-
-    auto *categories = new DatasetModel(&data.WCategories, this);
-    new DatasetComboLink(Category, categories, QStringLiteral("CATEGORY"), this);
-    auto *types = new DatasetModel(&data.WorkType, this);
-    types->setColumns({QStringLiteral("WORKTYPE")});
-    new DatasetGridLink(TimeTypeList, types, this);
-    EntryForm::onUserPick(TimeTypeList, [this](int row) { runUserOperation([this, row] { pickWorkType(row); }); });
 
     EntryForm::fixAndCentre(*this);
 }
@@ -226,9 +213,7 @@ void TaDlgQuickTimer::pickWorkType(int row)
     Dataset &types = m_data.WorkType;
     if (row < 0 || row >= types.rowCount())
         return;
-    const auto typeValue = [&types, row](const char *column) {
-        return types.valueAt(row, types.columnIndex(QString::fromLatin1(column)));
-    };
+    const auto typeValue = [&types, row](const char *column) { return EntryForm::valueAt(types, row, column); };
     WorkType->setText(typeValue("WORKTYPE").toString());
     HourlyCost->setText(chosenDocketIsRez() ? QStringLiteral("0") : datasetformat::plainText(typeValue("HOURLYCOST")));
     Billable->setChecked(typeValue("BILLABLE").toInt() == 1);

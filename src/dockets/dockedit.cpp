@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,45 +19,21 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *lineEdit(QWidget *parent, const char *name)
+Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent)
+    : TRowDialog(data.WorkDocket, QStringLiteral("dockeditor"), QStringLiteral("Invoice"),
+                 QStringLiteral("DOCKETDESCRIPTION"), parent),
+      m_data(data)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QCheckBox *checkBox(const QString &caption, QWidget *parent, const char *name)
-{
-    auto *c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-} // namespace
-
-Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_data(data)
-{
-    setObjectName(QStringLiteral("dockeditor"));
-    setWindowTitle(QStringLiteral("Invoice"));
-    setModal(true);
-
-    Pages = new QTabWidget(this);
-    auto *main = new QWidget(Pages);
-
+    QWidget *main = MainPage;
     auto *info = new QGroupBox(QStringLiteral("Invoice Info"), main);
-    InvoiceID = lineEdit(info, "InvoiceID");
-    InvoiceID->setMaxLength(16);
+    InvoiceID = EntryForm::lineEdit(info, "InvoiceID", 16);
     DateOpened = EntryForm::dateBox(info, QStringLiteral("DateOpened"));
-    Overdue = lineEdit(info, "Overdue");
+    Overdue = EntryForm::lineEdit(info, "Overdue");
     Overdue->setValidator(new QIntValidator(-999, 999, Overdue));
-    Retainer = lineEdit(info, "Retainer");
-    RetainerRem = lineEdit(info, "RetainerRem");
+    Retainer = EntryForm::lineEdit(info, "Retainer");
+    RetainerRem = EntryForm::lineEdit(info, "RetainerRem");
     auto *infoForm = new QFormLayout(info);
     infoForm->addRow(QStringLiteral("Invoice ID"), InvoiceID);
     infoForm->addRow(QStringLiteral("Date Opened"), DateOpened);
@@ -69,10 +44,12 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     auto *additional = new QGroupBox(QStringLiteral("Additional"), main);
     AssignedDate = EntryForm::dateBox(additional, QStringLiteral("AssignedDate"));
     DueDate = EntryForm::dateBox(additional, QStringLiteral("DueDate"));
-    Reference = lineEdit(additional, "Reference");
-    AvailableHours = lineEdit(additional, "AvailableHours");
-    ApplyTax = checkBox(QStringLiteral("Apply Tax"), additional, "ApplyTax");
-    AccountClosed = checkBox(QStringLiteral("Account Closed"), additional, "AccountClosed");
+    Reference = EntryForm::lineEdit(additional, "Reference", 50);
+    AvailableHours = EntryForm::lineEdit(additional, "AvailableHours");
+    ApplyTax = new QCheckBox(QStringLiteral("Apply Tax"), additional);
+    ApplyTax->setObjectName(QStringLiteral("ApplyTax"));
+    AccountClosed = new QCheckBox(QStringLiteral("Account Closed"), additional);
+    AccountClosed->setObjectName(QStringLiteral("AccountClosed"));
     auto *additionalForm = new QFormLayout(additional);
     additionalForm->addRow(QStringLiteral("Assigned Date"), AssignedDate);
     additionalForm->addRow(QStringLiteral("Due Date"), DueDate);
@@ -93,8 +70,7 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     certificationLayout->addWidget(CertificationText);
 
     auto *comments = new QGroupBox(QStringLiteral("Comments"), main);
-    Comments = lineEdit(comments, "Comments");
-    Comments->setMaxLength(255);
+    Comments = EntryForm::lineEdit(comments, "Comments", 255);
     (new QVBoxLayout(comments))->addWidget(Comments);
 
     auto *type = new QGroupBox(QStringLiteral("Invoice Type"), main);
@@ -102,9 +78,8 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     TypeList->setObjectName(QStringLiteral("TypeList"));
     TypeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TypeList->setMaximumHeight(120);
-    InvoiceType = lineEdit(type, "InvoiceType");
-    InvoiceType->setMaxLength(50);
-    Discount = lineEdit(type, "Discount");
+    InvoiceType = EntryForm::lineEdit(type, "InvoiceType", 50);
+    Discount = EntryForm::lineEdit(type, "Discount");
     Discount->setValidator(new QIntValidator(-999, 999, Discount));
     auto *typeLayout = new QGridLayout(type);
     typeLayout->addWidget(TypeList, 0, 0, 3, 1);
@@ -120,29 +95,17 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     grid->addWidget(certification, 1, 0, 1, 2);
     grid->addWidget(comments, 2, 0, 1, 2);
     grid->addWidget(type, 3, 0, 1, 2);
-    Pages->addTab(main, QStringLiteral("Main"));
-
-    Description = new QPlainTextEdit(Pages);
-    Description->setObjectName(QStringLiteral("Description"));
-    Pages->addTab(Description, QStringLiteral("Description"));
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Tdockeditor::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Tdockeditor::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Pages);
-    layout->addWidget(buttons);
 
     // The docket types of the current profile; the record rules copy from the type the list moves
     // to, the click rule below from the type clicked.
-    m_types = new DatasetModel(&data.ClientType, this);
-    m_types->setColumns({QStringLiteral("CLIENTTYPE")});
-    new DatasetGridLink(TypeList, m_types, this);
+    auto *types = new DatasetModel(&data.ClientType, this);
+    types->setColumns({QStringLiteral("CLIENTTYPE")});
+    new DatasetGridLink(TypeList, types, this);
     connect(TypeList, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            typeClicked(index.row());
+            runUserOperation([this, index] { typeClicked(index.row()); });
     });
-    auto *typeNames = new QCompleter(m_types, InvoiceType);
+    auto *typeNames = new QCompleter(types, InvoiceType);
     typeNames->setCaseSensitivity(Qt::CaseInsensitive);
     InvoiceType->setCompleter(typeNames);
 
@@ -154,8 +117,7 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
     connect(Certification, &QComboBox::currentIndexChanged, this, &Tdockeditor::showCertificationText);
 
     // The docket's columns (after the lists have their rows, so that filling them writes nothing).
-    m_binding = new FieldBinding(&data.WorkDocket, this);
-    const QList<QPair<QWidget *, const char *>> fields{
+    bindColumns({
         {InvoiceID, "INVOICEID"},
         {DateOpened, "DATEOPENED"},
         {Overdue, "OVERDUE"},
@@ -171,26 +133,15 @@ Tdockeditor::Tdockeditor(TDataAcc &data, QWidget *parent) : QDialog(parent), m_d
         {Comments, "COMMENTSLINE"},
         {InvoiceType, "DOCKTYPE"},
         {Discount, "DISCOUNT"},
-        {Description, "DOCKETDESCRIPTION"},
-    };
-    for (const auto &[widget, column] : fields)
-        m_binding->bind(widget, QString::fromLatin1(column));
-
-    EntryForm::fixAndCentre(*this);
-}
-
-int Tdockeditor::execute()
-{
-    prepare();
-    return exec();
+    });
+    finish();
 }
 
 void Tdockeditor::prepare()
 {
-    Pages->setCurrentIndex(0);
-    m_binding->refresh();
     // The remaining retainer is set from the retainer when a new docket is saved.
     m_binding->setReadOnly(RetainerRem, m_data.WorkDocket.state() == Dataset::State::Insert);
+    TRowDialog::prepare();
     showCertificationText();
     InvoiceID->setFocus();
 }
@@ -201,15 +152,12 @@ void Tdockeditor::typeClicked(int row)
     Dataset &type = m_data.ClientType;
     if (!docket.isEditing() || row < 0 || row >= type.rowCount())
         return;
-    const auto typeValue = [&type, row](const char *column) {
-        return type.valueAt(row, type.columnIndex(QString::fromLatin1(column)));
-    };
-    docket.setValue(QStringLiteral("DOCKTYPE"), typeValue("CLIENTTYPE"));
-    docket.setValue(QStringLiteral("DISCOUNT"), typeValue("DISCOUNT"));
+    docket.setValue(QStringLiteral("DOCKTYPE"), EntryForm::valueAt(type, row, "CLIENTTYPE"));
+    docket.setValue(QStringLiteral("DISCOUNT"), EntryForm::valueAt(type, row, "DISCOUNT"));
     // The REZ flag only for a new docket: an existing docket keeps it unless its type changes.
     if (docket.state() == Dataset::State::Insert)
-        docket.setValue(QStringLiteral("OCLFLAG"), typeValue("OCLFLAG"));
-    docket.setValue(QStringLiteral("LAOFLAG"), typeValue("LAOFLAG"));
+        docket.setValue(QStringLiteral("OCLFLAG"), EntryForm::valueAt(type, row, "OCLFLAG"));
+    docket.setValue(QStringLiteral("LAOFLAG"), EntryForm::valueAt(type, row, "LAOFLAG"));
 }
 
 void Tdockeditor::showCertificationText()
@@ -218,25 +166,9 @@ void Tdockeditor::showCertificationText()
     CertificationText->setPlainText(row >= 0 ? m_certifications->index(row, 1).data().toString() : QString());
 }
 
-void Tdockeditor::accept()
+void Tdockeditor::beforePost()
 {
     Dataset &docket = m_data.WorkDocket;
-    if (docket.state() == Dataset::State::Insert) {
-        bool set = false;
-        runUserOperation([&] {
-            docket.setValue(QStringLiteral("RETAINERREMAINING"), docket.value(QStringLiteral("RETAINER")));
-            set = true;
-        });
-        if (!set)
-            return;
-    }
-    if (docket.isEditing() && !EntryForm::postKeepingInput(docket))
-        return;
-    QDialog::accept();
-}
-
-void Tdockeditor::reject()
-{
-    runUserOperation([this] { m_data.WorkDocket.cancel(); });
-    QDialog::reject();
+    if (docket.state() == Dataset::State::Insert)
+        docket.setValue(QStringLiteral("RETAINERREMAINING"), docket.value(QStringLiteral("RETAINER")));
 }

@@ -20,7 +20,7 @@ TDocketCommands::TDocketCommands(TDataAcc &data, Tdockeditor &docketEditor, TNew
 {
 }
 
-template <typename Dialog> void TDocketCommands::openOn(Dataset &dataset, Dialog &dialog)
+void TDocketCommands::openOn(Dataset &dataset, TRowDialog &dialog)
 {
     try {
         dialog.execute();

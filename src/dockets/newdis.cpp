@@ -1,17 +1,11 @@
 #include "newdis.h"
 
 #include "data/datalinker.h"
-#include "data/datasetmodel.h"
-#include "data/ui/datasetcombolink.h"
-#include "data/ui/datasetgridlink.h"
-#include "data/ui/fieldbinding.h"
 #include "entryform.h"
-#include "main/useroperation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,50 +14,31 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <limits>
 
-TNewDist::TNewDist(TDataAcc &data, QWidget *parent) : QDialog(parent), m_data(data)
+TNewDist::TNewDist(TDataAcc &data, QWidget *parent)
+    : TRowDialog(data.DEntries, QStringLiteral("NewDist"), QStringLiteral("Disbursement"),
+                 QStringLiteral("DESCRIPTION"), parent),
+      m_data(data)
 {
-    setObjectName(QStringLiteral("NewDist"));
-    setWindowTitle(QStringLiteral("Disbursement"));
-    setModal(true);
+    QWidget *main = MainPage;
+    auto *grid = new QGridLayout(main);
+    Description = addMainDescription(*grid);
 
-    Pages = new QTabWidget(this);
-    auto *main = new QWidget(Pages);
-
-    auto *descriptionLabel = new QLabel(QStringLiteral("Description"), main);
-    Description = new QPlainTextEdit(main);
-    Description->setObjectName(QStringLiteral("Description"));
-    Description->setMaximumHeight(80);
-    descriptionLabel->setBuddy(Description);
-
-    auto *select = new QGroupBox(QStringLiteral("Select a Category and Disbursement Type"), main);
-    Category = new QComboBox(select);
-    Category->setObjectName(QStringLiteral("Category"));
-    TypeList = new QListView(select);
-    TypeList->setObjectName(QStringLiteral("TypeList"));
-    TypeList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TypeDescription = new QPlainTextEdit(select);
-    TypeDescription->setObjectName(QStringLiteral("TypeDescription"));
-    TypeDescription->setReadOnly(true);
-    TypeDescription->setMaximumHeight(60);
-    auto *selectForm = new QFormLayout(select);
-    selectForm->addRow(QStringLiteral("Category"), Category);
-    selectForm->addRow(QStringLiteral("Disbursement Type"), TypeList);
-    selectForm->addRow(QStringLiteral("Description of Type"), TypeDescription);
+    const EntryForm::TypePicker picker = EntryForm::typePicker(
+        QStringLiteral("Select a Category and Disbursement Type"), QStringLiteral("Disbursement Type"),
+        data.DCategories, data.DForCats, QStringLiteral("NAME"), [this](int row) { pickPreset(row); }, main);
+    Category = picker.category;
+    TypeList = picker.types;
+    TypeDescription = EntryForm::typeDescription(data.DForCats, picker);
 
     auto *general = new QGroupBox(QStringLiteral("General"), main);
-    Cost = new QLineEdit(general);
-    Cost->setObjectName(QStringLiteral("Cost"));
+    Cost = EntryForm::lineEdit(general, "Cost");
     Qty = new QSpinBox(general);
     Qty->setObjectName(QStringLiteral("Qty"));
     Qty->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     EntryDate = EntryForm::dateBox(general, QStringLiteral("EntryDate"));
-    TypeName = new QLineEdit(general);
-    TypeName->setObjectName(QStringLiteral("TypeName"));
-    TypeName->setMaxLength(100);
+    TypeName = EntryForm::lineEdit(general, "TypeName", 100);
     Gst = new QCheckBox(QStringLiteral("G.S.T."), general);
     Gst->setObjectName(QStringLiteral("Gst"));
     auto *generalForm = new QFormLayout(general);
@@ -73,54 +48,18 @@ TNewDist::TNewDist(TDataAcc &data, QWidget *parent) : QDialog(parent), m_data(da
     generalForm->addRow(QStringLiteral("Type"), TypeName);
     generalForm->addRow(Gst);
 
-    auto *grid = new QGridLayout(main);
-    grid->addWidget(descriptionLabel, 0, 0, 1, 2);
-    grid->addWidget(Description, 1, 0, 1, 2);
-    grid->addWidget(select, 2, 0);
+    grid->addWidget(picker.group, 2, 0);
     grid->addWidget(general, 2, 1);
-    Pages->addTab(main, QStringLiteral("Main"));
 
-    FullDescription = new QPlainTextEdit(Pages);
-    FullDescription->setObjectName(QStringLiteral("FullDescription"));
-    Pages->addTab(FullDescription, QStringLiteral("Description"));
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TNewDist::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TNewDist::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Pages);
-    layout->addWidget(buttons);
-
-    // The presets of the current profile: categories, the category's presets by name, the
-    // highlighted preset's description.
-    auto *categories = new DatasetModel(&data.DCategories, this);
-    new DatasetComboLink(Category, categories, QStringLiteral("CATEGORY"), this);
-    auto *presets = new DatasetModel(&data.DForCats, this);
-    presets->setColumns({QStringLiteral("NAME")});
-    new DatasetGridLink(TypeList, presets, this);
-    EntryForm::onUserPick(TypeList, [this](int row) { runUserOperation([this, row] { pickPreset(row); }); });
-    (new FieldBinding(&data.DForCats, this))->bind(TypeDescription, QStringLiteral("DESCRIPTION"));
-
-    m_binding = new FieldBinding(&data.DEntries, this);
-    const QList<QPair<QWidget *, const char *>> fields{
+    bindColumns({
         {Description, "DESCRIPTION"},
-        {FullDescription, "DESCRIPTION"},
         {Cost, "COST"},
         {Qty, "QTY"},
         {EntryDate, "ENTRYDATE"},
         {TypeName, "NAME"},
         {Gst, "GST"},
-    };
-    for (const auto &[widget, column] : fields)
-        m_binding->bind(widget, QString::fromLatin1(column));
-
-    EntryForm::fixAndCentre(*this);
-}
-
-int TNewDist::execute()
-{
-    prepare();
-    return exec();
+    });
+    finish();
 }
 
 void TNewDist::prepare()
@@ -137,8 +76,7 @@ void TNewDist::prepare()
             entry.setValue(QStringLiteral("COST"), 0);
         }
     }
-    Pages->setCurrentIndex(0);
-    m_binding->refresh();
+    TRowDialog::prepare();
     Description->setFocus();
 }
 
@@ -149,20 +87,5 @@ void TNewDist::pickPreset(int row)
     if (!entry.isEditing() || row < 0 || row >= presets.rowCount())
         return;
     for (const char *column : {"NAME", "GST", "COST"})
-        entry.setValue(QString::fromLatin1(column),
-                       presets.valueAt(row, presets.columnIndex(QString::fromLatin1(column))));
-}
-
-void TNewDist::accept()
-{
-    Dataset &entry = m_data.DEntries;
-    if (entry.isEditing() && !EntryForm::postKeepingInput(entry))
-        return;
-    QDialog::accept();
-}
-
-void TNewDist::reject()
-{
-    runUserOperation([this] { m_data.DEntries.cancel(); });
-    QDialog::reject();
+        entry.setValue(QString::fromLatin1(column), EntryForm::valueAt(presets, row, column));
 }

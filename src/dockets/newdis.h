@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "rowdialog.h"
 
-class FieldBinding;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -10,23 +9,18 @@ class QLineEdit;
 class QListView;
 class QPlainTextEdit;
 class QSpinBox;
-class QTabWidget;
 class TDataAcc;
 
 // The disbursement dialog "Disbursement", bound to the entry (`DEntries`) that a command put into
 // insert or edit state. A new entry gets quantity 1 and the highlighted preset's name, cost and tax
 // flag; picking a preset copies them again and leaves the quantity alone.
-class TNewDist : public QDialog {
+class TNewDist : public TRowDialog {
     Q_OBJECT
 
 public:
     explicit TNewDist(TDataAcc &data, QWidget *parent = nullptr);
 
-    int execute();
-    void prepare();
-
-    void accept() override;
-    void reject() override;
+    void prepare() override;
 
     // Picks the preset in row `row` of the "Disbursement Type" list, as a click on it does.
     void pickPreset(int row);
@@ -42,11 +36,7 @@ public:
     QDateEdit *EntryDate = nullptr;
     QLineEdit *TypeName = nullptr;
     QCheckBox *Gst = nullptr;
-    // Tab "Description"
-    QPlainTextEdit *FullDescription = nullptr;
-    QTabWidget *Pages = nullptr;
 
 private:
     TDataAcc &m_data;
-    FieldBinding *m_binding = nullptr;
 };

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "rowdialog.h"
 
-class DatasetModel;
-class FieldBinding;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -11,25 +9,19 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
-class QTabWidget;
 class TDataAcc;
 
 // The time entry dialog "Time Entry", bound to the entry (`WTimeEntry`) that a command put into
 // insert or edit state. A new entry takes the first work type of the selected category; picking a
 // work type copies its name, hourly cost and billable flag; on a REZ docket the hourly cost is 0
 // and cannot be changed. The time is stored as typed.
-class TNewTime : public QDialog {
+class TNewTime : public TRowDialog {
     Q_OBJECT
 
 public:
     explicit TNewTime(TDataAcc &data, QWidget *parent = nullptr);
 
-    int execute();
-    // The opening rules (tests drive the dialog without its modal loop).
-    void prepare();
-
-    void accept() override;
-    void reject() override;
+    void prepare() override;
 
     // Picks the work type in row `row` of the "Time Type" list, as a click on it does.
     void pickWorkType(int row);
@@ -52,11 +44,7 @@ public:
     QLineEdit *TravelTime = nullptr;
     QCheckBox *Remote = nullptr;
     QLineEdit *TravelKm = nullptr;
-    // Tab "Description"
-    QPlainTextEdit *FullDescription = nullptr;
-    QTabWidget *Pages = nullptr;
 
 private:
     TDataAcc &m_data;
-    FieldBinding *m_binding = nullptr;
 };

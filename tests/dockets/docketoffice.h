@@ -13,15 +13,17 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
 namespace docketoffice {
 
 // Profile 1 rounds timed work up to 6 minutes. Smith has an open docket with entries, a closed one
-// and a REZ docket; Doe an open docket without entries; Nodocket none. The first work type of the
-// first category is not billable; the first disbursement category has no presets.
+// (with an entry posted by the quick timer) and a REZ docket; Doe an open docket without entries; Nodocket none. The
+// first work type of the first category is not billable; the first disbursement category has no presets.
 inline const char *const seed = R"SQL(
 INSERT INTO PROFILES (PROF_NUM, PNAME, BILLINGINCREMENT, ROUNDUP) VALUES (1, 'Main', 6, 'True');
 INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (2, 'Empty office');
@@ -35,6 +37,7 @@ INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DATEOPENED, CLOSED) VALU
 INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED) VALUES (1, 'SMJA100000', 'D-OPEN', '2006-01-11', 'Court', 95, 1, 'True');
 INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED) VALUES (1, 'SMJA100000', 'D-OPEN', '2006-01-12', 'Filing', 65, 2, 'False');
 INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED) VALUES (1, 'SMJA100000', 'D-REZ', '2006-02-02', 'Court', 0, 1.5, 'False');
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED, ELAPSEDMINUTES) VALUES (1, 'SMJA100000', 'D-CLOSED', '2005-06-01', 'Court', 95, 0.3, 'True', 13.75);
 INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, NAME, COST, QTY, GST, BILLED) VALUES (1, 'SMJA100000', 'D-OPEN', '2006-01-12', 'Courier', 18.50, 1, 'True', 'False');
 INSERT INTO CLIENTTYPE (PROF_NUM, CLIENTTYPE, DISCOUNT, OCLFLAG, LAOFLAG) VALUES (1, 'Criminal', 10, 'False', 'True');
 INSERT INTO CLIENTTYPE (PROF_NUM, CLIENTTYPE, DISCOUNT, OCLFLAG, LAOFLAG) VALUES (1, 'Family', 5, 'False', 'False');
@@ -100,6 +103,29 @@ struct Office {
         return db::selectValue(tra, sql);
     }
 };
+
+// Replaces a line edit's text as typing does.
+inline void type(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// The row of the dataset's window whose column holds the value, -1 when none does.
+inline int rowOf(Dataset &ds, const QString &column, const QString &value)
+{
+    for (int r = 0; r < ds.rowCount(); ++r)
+        if (ds.valueAt(r, ds.columnIndex(column)).toString() == value)
+            return r;
+    return -1;
+}
+
+// Picks an item of a drop-down list as the user does.
+inline void choose(QComboBox *combo, int row)
+{
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
 
 // Clicks an item of a list view that is shown.
 inline void clickRow(QAbstractItemView *view, int row)

@@ -17,12 +17,6 @@ using namespace docketoffice;
 
 namespace {
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 // Opens the editor on a new docket of the current client, without its modal loop.
 Tdockeditor &newDocket(Office &o, const QString &id)
 {
@@ -44,14 +38,6 @@ Tdockeditor &editDocket(Office &o, const QString &id)
     editor.prepare();
     editor.show();
     return editor;
-}
-
-int typeRow(Office &o, const QString &name)
-{
-    for (int r = 0; r < o.dm.ClientType.rowCount(); ++r)
-        if (o.dm.ClientType.valueAt(r, o.dm.ClientType.columnIndex("CLIENTTYPE")).toString() == name)
-            return r;
-    return -1;
 }
 
 } // namespace
@@ -125,7 +111,7 @@ private slots:
         QVERIFY(o.dm.ClientType.locate("CLIENTTYPE", current));
         Tdockeditor &editor = docket.isEmpty() ? newDocket(o, "D-NEW") : editDocket(o, docket);
         const QString id = docket.isEmpty() ? "D-NEW" : docket;
-        clickRow(editor.TypeList, typeRow(o, clicked));
+        clickRow(editor.TypeList, rowOf(o.dm.ClientType, "CLIENTTYPE", clicked));
         QCOMPARE(editor.InvoiceType->text(), clicked);
         editor.accept();
         QVERIFY(editor.isHidden());

@@ -19,20 +19,6 @@ using namespace docketoffice;
 
 namespace {
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-int rowOf(Dataset &ds, const QString &column, const QString &value)
-{
-    for (int r = 0; r < ds.rowCount(); ++r)
-        if (ds.valueAt(r, ds.columnIndex(column)).toString() == value)
-            return r;
-    return -1;
-}
-
 TNewTime &openTime(Office &o, bool insert)
 {
     TNewTime &dialog = o.dialog<TNewTime>();
@@ -167,8 +153,7 @@ private slots:
         TNewTime &dialog = openTime(o, false); // an existing entry
         // Another category lists its types; nothing is taken until one is picked.
         const QString before = o.dm.WTimeEntry.text("WORKTYPE");
-        dialog.Category->setCurrentIndex(rowOf(o.dm.WCategories, "CATEGORY", category));
-        emit dialog.Category->activated(dialog.Category->currentIndex());
+        choose(dialog.Category, rowOf(o.dm.WCategories, "CATEGORY", category));
         QCOMPARE(o.dm.WCategories.text("CATEGORY"), category);
         QCOMPARE(o.dm.WTimeEntry.text("WORKTYPE"), before);
         clickRow(dialog.TimeTypeList, rowOf(o.dm.WorkType, "WORKTYPE", picked));
@@ -198,6 +183,18 @@ private slots:
         QCOMPARE(o.select("SELECT '' || HOURLYCOST FROM TIMEENTRIES WHERE WORKTYPE = 'Court' AND INVOICEID = 'D-OPEN'")
                      .toString(),
                  QString("120.00"));
+    }
+
+    void timedEntryShowsItsMinutes()
+    {
+        Office o;
+        QVERIFY(o.docket("SMJA100000", "D-CLOSED"));
+        TNewTime &dialog = openTime(o, false);
+        QVERIFY(dialog.ElapsedMinutes->isVisibleTo(&dialog));
+        QCOMPARE(dialog.ElapsedMinutes->text(), QString("13.75"));
+        QVERIFY(dialog.ElapsedMinutes->isReadOnly());
+        QCOMPARE(dialog.TimeW->text(), QString("0.3000"));
+        dialog.reject();
     }
 
     void timeEntryCancelLeavesNothing()

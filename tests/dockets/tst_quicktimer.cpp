@@ -36,26 +36,6 @@ qint64 seconds(const QString &hms)
     return p[0].toLongLong() * 3600 + p[1].toInt() * 60 + p[2].toInt();
 }
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-int rowOf(Dataset &ds, const QString &column, const QString &value)
-{
-    for (int r = 0; r < ds.rowCount(); ++r)
-        if (ds.valueAt(r, ds.columnIndex(column)).toString() == value)
-            return r;
-    return -1;
-}
-
-void choose(QComboBox *combo, int row)
-{
-    combo->setCurrentIndex(row);
-    emit combo->activated(row);
-}
-
 // The post dialog shown for 7:20 of work (0.2 h at an increment of 6, rounding up).
 struct PostDialog {
     Office o;
@@ -371,12 +351,12 @@ private slots:
         d.EntryDate->setDate(QDate(2006, 3, 10)); // the date the user typed is the one posted
         d.accept();
         QVERIFY(d.isHidden());
-        QCOMPARE(
-            p.o.select("SELECT INVOICEID || '/' || AUTOCLIENTNO || '/' || PROF_NUM || '/' || WORKTYPE || '/' || "
-                       "HOURLYCOST || '/' || BILLABLE || '/' || TIMEW || '/' || ENTRYDATE || '/' || BILLED || "
-                       "'/' || ELAPSEDMINUTES || '/' || DESCRIPTION FROM TIMEENTRIES WHERE ELAPSEDMINUTES IS NOT NULL")
-                .toString(),
-            QString("D-OPEN/SMJA100000/1/Court/95.00/1/0.2000/2006-03-10/False/7.33/Call with opposing counsel"));
+        QCOMPARE(p.o.select("SELECT INVOICEID || '/' || AUTOCLIENTNO || '/' || PROF_NUM || '/' || WORKTYPE || '/' || "
+                            "HOURLYCOST || '/' || BILLABLE || '/' || TIMEW || '/' || ENTRYDATE || '/' || BILLED || "
+                            "'/' || ELAPSEDMINUTES || '/' || DESCRIPTION FROM TIMEENTRIES WHERE ELAPSEDMINUTES IS NOT "
+                            "NULL AND INVOICEID = 'D-OPEN'")
+                     .toString(),
+                 QString("D-OPEN/SMJA100000/1/Court/95.00/1/0.2000/2006-03-10/False/7.33/Call with opposing counsel"));
         // The current docket's entries show it at once.
         QCOMPARE(p.o.dm.WTimeEntry.rowCount(), shown + 1);
     }

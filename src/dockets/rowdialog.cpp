@@ -1,0 +1,94 @@
+#include "rowdialog.h"
+
+#include "data/dataset.h"
+#include "data/ui/fieldbinding.h"
+#include "entryform.h"
+#include "main/useroperation.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TRowDialog::TRowDialog(Dataset &row, const QString &name, const QString &caption, const QString &descriptionColumn,
+                       QWidget *parent)
+    : QDialog(parent), m_row(row), m_descriptionColumn(descriptionColumn)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+
+    Pages = new QTabWidget(this);
+    MainPage = new QWidget(Pages);
+    Pages->addTab(MainPage, QStringLiteral("Main"));
+    FullDescription = new QPlainTextEdit(Pages);
+    FullDescription->setObjectName(QStringLiteral("FullDescription"));
+    Pages->addTab(FullDescription, QStringLiteral("Description"));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TRowDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TRowDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    layout->addWidget(buttons);
+
+    m_binding = new FieldBinding(&row, this);
+}
+
+QPlainTextEdit *TRowDialog::addMainDescription(QGridLayout &grid)
+{
+    auto *label = new QLabel(QStringLiteral("Description"), MainPage);
+    auto *text = new QPlainTextEdit(MainPage);
+    text->setObjectName(QStringLiteral("Description"));
+    text->setMaximumHeight(80);
+    label->setBuddy(text);
+    grid.addWidget(label, 0, 0, 1, 2);
+    grid.addWidget(text, 1, 0, 1, 2);
+    return text;
+}
+
+void TRowDialog::bindColumns(const QList<QPair<QWidget *, const char *>> &fields)
+{
+    for (const auto &[widget, column] : fields)
+        m_binding->bind(widget, QString::fromLatin1(column));
+    m_binding->bind(FullDescription, m_descriptionColumn);
+}
+
+void TRowDialog::finish()
+{
+    EntryForm::fixAndCentre(*this);
+}
+
+int TRowDialog::execute()
+{
+    prepare();
+    return exec();
+}
+
+void TRowDialog::prepare()
+{
+    Pages->setCurrentIndex(0);
+    m_binding->refresh();
+}
+
+void TRowDialog::accept()
+{
+    bool posted = false;
+    runUserOperation([this, &posted] {
+        if (m_row.isEditing()) {
+            beforePost();
+            m_row.post();
+        }
+        posted = !m_row.isEditing();
+    });
+    if (posted)
+        QDialog::accept();
+}
+
+void TRowDialog::reject()
+{
+    runUserOperation([this] { m_row.cancel(); });
+    QDialog::reject();
+}
