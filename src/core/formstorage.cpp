@@ -9,6 +9,11 @@ FormStorage::FormStorage(const QString &section) : m_section(section) {}
 
 FormStorage::~FormStorage()
 {
+    saveIfUnsaved();
+}
+
+void FormStorage::saveIfUnsaved()
+{
     if (m_unsaved)
         save();
 }

@@ -25,6 +25,9 @@ public:
 
     void restore();
     void save();
+    // Saves when restored and not saved since. A window whose stored properties are members of
+    // its own calls this in its destructor: they are gone by the time this object is destroyed.
+    void saveIfUnsaved();
 
     QString section() const { return m_section; }
 

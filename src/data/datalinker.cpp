@@ -508,7 +508,9 @@ QStringList TDataAcc::GetRoles()
     QStringList roles;
     try {
         m_ddl.run([&](db::Transaction &tra) {
-            db::Statement st(tra, QStringLiteral("select * from rdb$roles order by RDB$ROLE_NAME"));
+            // Only the program's roles: the server's own (RDB$ADMIN) would be offered to every user.
+            db::Statement st(tra, QStringLiteral("select * from rdb$roles where coalesce(rdb$system_flag, 0) = 0 "
+                                                 "order by RDB$ROLE_NAME"));
             const int col = st.columnIndex(QStringLiteral("RDB$ROLE_NAME"));
             st.open();
             while (st.fetch()) {

@@ -43,8 +43,8 @@ public:
     void DisconnectAll();
     // Connects the report connection with the main connection's database, user, password and role.
     void DataSetCompatibleConnect();
-    // The roles the database defines, in name order. A database error is shown in an error box and
-    // the names read so far are returned.
+    // The roles the database defines for the program (not the server's own), in name order. A database error is shown
+    // in an error box and the names read so far are returned.
     QStringList GetRoles();
 
     // Binds the report queries to the current docket, client and profile and opens them again:

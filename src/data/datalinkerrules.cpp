@@ -59,11 +59,33 @@ Dataset::Hook confirmDelete(const QString &text, Interaction::Icon icon)
     };
 }
 
+// A row whose master another user deleted while it was typed: the foreign key names no row.
+Dataset::ErrorTranslator missingMaster(const QString &constraint, std::function<QString()> sentence)
+{
+    return [constraint, sentence = std::move(sentence)](db::Error &error) {
+        if (error.hasCode(335544466) && error.text().contains(constraint)) // isc_foreign_key
+            error.setText(sentence());
+    };
+}
+
 } // namespace
 
 void TDataAcc::installBillingRules()
 {
     using E = Dataset::Event;
+
+    const auto docketGone = [](const Dataset &entries) {
+        return [&entries] {
+            return QStringLiteral("The docket \"%1\" no longer exists; another user may have deleted it.")
+                .arg(entries.text(QStringLiteral("INVOICEID")));
+        };
+    };
+    WTimeEntry.setErrorTranslator(missingMaster(QStringLiteral("FK_TIMEENTRIES_DOCKET"), docketGone(WTimeEntry)));
+    DEntries.setErrorTranslator(missingMaster(QStringLiteral("FK_DISBURSEMENTENTRIES_DOCKET"), docketGone(DEntries)));
+    WorkDocket.setErrorTranslator(missingMaster(QStringLiteral("FK_INVOICE_CLIENT"), [this] {
+        return QStringLiteral("The client \"%1\" no longer exists; another user may have deleted it.")
+            .arg(currentClientName());
+    }));
 
     // Validation before posting.
     for (Dataset *ds : {&WorkDocket, &OfficeInfo, &DCategories})

@@ -101,6 +101,27 @@ int roleIndexToSelect(int storedIndex, int roleCount)
     return storedIndex >= roleCount ? 0 : storedIndex;
 }
 
+QString ungrantedRoleText(db::Attachment &attachment)
+{
+    const QString requested = attachment.params().role.trimmed();
+    if (requested.isEmpty())
+        return {};
+    db::Transaction tra(attachment, db::Isolation::ReadCommitted, db::LockWait::NoWait, /*readOnly=*/true);
+    db::Statement st(tra, QStringLiteral("SELECT TRIM(CURRENT_ROLE), TRIM(CURRENT_USER), TRIM(MON$OWNER) "
+                                         "FROM MON$DATABASE"));
+    st.open();
+    if (!st.fetch())
+        return {};
+    const QString role = st.value(0).toString(), user = st.value(1).toString(), owner = st.value(2).toString();
+    // A role name without quotes is upper-cased by the server.
+    const QString wanted = requested.startsWith(QLatin1Char('"')) ? requested.mid(1).chopped(1) : requested.toUpper();
+    if (role == wanted || user == QLatin1String("SYSDBA") || user == owner)
+        return {};
+    return QStringLiteral("The user \"%1\" has not been granted the role \"%2\". Choose a role you have been "
+                          "granted, or leave the role empty to connect without one.")
+        .arg(user, requested);
+}
+
 void disconnectQuietly(db::Attachment &attachment)
 {
     for (int attempt = 0; attempt < 3 && attachment.isConnected(); ++attempt) {

@@ -46,6 +46,12 @@ QStringList loginRoles();
 // time) selects none.
 int roleIndexToSelect(int storedIndex, int roleCount);
 
+// The server connects a user with a role he has not been granted all the same, only without the
+// role (CURRENT_ROLE is NONE). Empty when the attachment holds the requested role, or needs none
+// (no role asked for; SYSDBA and the database's owner hold every right anyway); otherwise the
+// sentence that says so.
+QString ungrantedRoleText(db::Attachment &attachment);
+
 // Drops a connection before a new attempt: up to three tries, errors ignored, and in the end the
 // attachment is marked disconnected whatever the server said.
 void disconnectQuietly(db::Attachment &attachment);

@@ -33,9 +33,9 @@ QUrl mailtoUrl(const Message &message)
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(addressWithName(message.recipientName, message.recipientAddress));
+    // The sender is not part of the link: mail programs send from the account they are set up with
+    // and ignore a "from" field.
     QUrlQuery query;
-    if (!message.senderAddress.isEmpty())
-        query.addQueryItem(QStringLiteral("from"), addressWithName(message.senderName, message.senderAddress));
     if (!message.subject.isEmpty())
         query.addQueryItem(QStringLiteral("subject"), message.subject);
     if (!message.body.isEmpty())

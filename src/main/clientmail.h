@@ -5,8 +5,8 @@
 #include <QVariant>
 #include <functional>
 
-// Mail to the current client: the program fills in sender and recipient and hands the message to
-// the desktop's mail program, where the user writes and sends it.
+// Mail to the current client: the program fills in the recipient and hands the message to the
+// desktop's mail program, where the user writes and sends it from the account set up there.
 namespace ClientMail {
 
 struct Message {
@@ -34,7 +34,7 @@ inline const QString NoAddress = QStringLiteral("No email address defined for cu
 using HandOver = std::function<int(const Message &)>;
 
 Message build(const Source &source);
-// The "mailto:" link of a message: recipient with name, the sender as "from".
+// The "mailto:" link of a message: the recipient with name, subject and body when there are any.
 QUrl mailtoUrl(const Message &message);
 // The desktop's mail handler, through the "mailto:" link.
 int desktopHandOver(const Message &message);

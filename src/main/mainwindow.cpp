@@ -172,6 +172,9 @@ TMainInterface::TMainInterface(TMainInterfaceHooks hooks, QWidget *parent)
 
 TMainInterface::~TMainInterface()
 {
+    // The form storage reads properties whose members go before it does (File > Exit leaves it
+    // unsaved): it saves while they are all still there.
+    m_positionalData.saveIfUnsaved();
     // The layouts page observes the manager; it goes with the dialog before the manager does.
     delete m_customize;
     m_customize = nullptr;

@@ -88,6 +88,21 @@ private slots:
         QVERIFY(!QFile::exists(m_fixture->appFolder() + "ini/role.ini"));
     }
 
+    // File > Exit saves no window state, but the positional data of the form storage are kept
+    // when the window goes, read while the window's members still exist (AddressSanitizer saw
+    // them read after they were destroyed).
+    void exitKeepsThePositionalData()
+    {
+        const QString folder = m_fixture->appFolder() + "a folder chosen for skins, long enough to live on the heap/";
+        {
+            TMainInterface window;
+            window.show();
+            window.setOpenDialogFolder(folder);
+            window.AcExit->trigger();
+        }
+        QCOMPARE(Settings().readString(keys::PositionalData + "\\OpenDialogFolder", {}), folder);
+    }
+
     void closeRewritesRoleFile()
     {
         QDir(m_fixture->appFolder()).mkpath("ini");

@@ -90,19 +90,14 @@ class TestDataLinker : public QObject {
     Q_OBJECT
 
 private slots:
-    void rolesAreListedInNameOrder()
+    void theProgramsRolesAreListedInNameOrder()
     {
         TestDatabase tdb;
         TDataAcc dm;
         dm.DocketDB().connect(tdb.sysdba());
-        const QStringList roles = dm.GetRoles();
-        QVERIFY(roles.contains(QStringLiteral("FULL_ACCESS")));
-        QVERIFY(roles.contains(QStringLiteral("READ_ONLY_ACCESS")));
-        QStringList sorted = roles;
-        std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(roles, sorted);
-        for (const QString &r : roles)
-            QCOMPARE(r, r.trimmed());
+        tdb.exec("CREATE ROLE CLERKS");
+        // The server's own RDB$ADMIN is not one of them.
+        QCOMPARE(dm.GetRoles(), (QStringList{"CLERKS", "FULL_ACCESS", "READ_ONLY_ACCESS"}));
     }
 
     void reportConnectionCopiesTheMainConnection()
@@ -544,6 +539,42 @@ private slots:
             QCOMPARE(e.text(), QStringLiteral("\"Total Costs\" must lie between -$1,000,000,000.00 and "
                                               "$1,000,000,000.00."));
         }
+    }
+
+    void anEntryOfADeletedDocketNamesIt_data()
+    {
+        QTest::addColumn<QString>("dataset");
+        QTest::newRow("time entry") << "WTimeEntry";
+        QTest::newRow("disbursement") << "DEntries";
+    }
+
+    // Another user deletes the docket while an entry of it is typed: the refusal names the docket,
+    // and the entry stays as typed.
+    void anEntryOfADeletedDocketNamesIt()
+    {
+        QFETCH(QString, dataset);
+        Office o;
+        o.client("SMJO100000");
+        QCOMPARE(o.dm.WorkDocket.text("INVOICEID"), QStringLiteral("D-1"));
+        Dataset &entries = dataset == QLatin1String("WTimeEntry") ? o.dm.WTimeEntry : o.dm.DEntries;
+        entries.insert();
+        if (&entries == &o.dm.WTimeEntry) {
+            entries.setValue("WORKTYPE", "Research");
+            entries.setValue("HOURLYCOST", "100");
+        } else {
+            entries.setValue("COST", "12.50");
+            entries.setValue("QTY", 2);
+        }
+        o.tdb.exec("DELETE FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000' AND INVOICEID = 'D-1'");
+        try {
+            entries.post();
+            QFAIL("an entry of a deleted docket was stored");
+        } catch (const db::Error &e) {
+            QCOMPARE(e.text(),
+                     QStringLiteral("The docket \"D-1\" no longer exists; another user may have deleted it."));
+        }
+        QCOMPARE(entries.state(), Dataset::State::Insert);
+        entries.cancel();
     }
 
     void movingTheClientRefreshesTheViewsOnce()

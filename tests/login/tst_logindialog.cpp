@@ -154,6 +154,34 @@ private slots:
         QCOMPARE(s.readString("Login\\DatabasePath", {}), m_db->path());
     }
 
+    // The server connects a user with a role he was never granted, only without it: the login says
+    // so and stays open instead of letting him meet tables he may not read.
+    void aRoleNotGrantedIsNamed()
+    {
+        TemporaryUser clerk(*m_db);
+        DialogScript script;
+        script
+            .when(loginUp(),
+                  [&] {
+                      fillIn(clerk.name(), clerk.password(), m_db->path());
+                      m_login->SQLRole->setCurrentText("FULL_ACCESS");
+                      m_login->OkButton->click();
+                  })
+            .when(loginUp(), [&] {
+                QVERIFY(!m_data->DocketDB().isConnected());
+                m_db->exec("GRANT FULL_ACCESS TO " + clerk.name());
+                m_login->OkButton->click();
+            });
+        QCOMPARE(m_login->exec(), int(QDialog::Accepted));
+        QVERIFY(script.finished());
+        QCOMPARE(m_fixture->interaction->texts(),
+                 QStringList{"The user \"" + clerk.name() +
+                             "\" has not been granted the role \"FULL_ACCESS\". Choose "
+                             "a role you have been granted, or leave the role empty to connect without one."});
+        QVERIFY(m_data->DocketDB().isConnected());
+        m_data->DisconnectAll();
+    }
+
     void failedOkKeepsEverythingTyped()
     {
         login::writeRememberedUserNames({"A", "", "", "", ""});

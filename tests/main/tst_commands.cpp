@@ -277,8 +277,8 @@ private slots:
         const QUrl url = mail.urls.first();
         QCOMPARE(url.scheme(), QString("mailto"));
         QCOMPARE(url.path(), QString("Jane Smith <jane@smith.example>"));
-        QCOMPARE(QUrlQuery(url).queryItemValue("from", QUrl::FullyDecoded),
-                 QString("From the Office of Ada Lovelace <office@lovelace.example>"));
+        // Mail programs send from their own account and ignore a "from" field: the link carries none.
+        QVERIFY(url.query().isEmpty());
         QVERIFY(o.ask().asked().isEmpty());
     }
 

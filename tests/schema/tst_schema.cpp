@@ -61,44 +61,6 @@ void run(Attachment &att, const QString &sql)
     tra.commit();
 }
 
-// A server user that exists for one test only; dropped again however the test ends.
-class TemporaryUser {
-public:
-    explicit TemporaryUser(const TestDatabase &tdb) : m_tdb(tdb)
-    {
-        const quint64 r = QRandomGenerator::system()->generate64();
-        m_name = QStringLiteral("BRM_T_%1").arg(r, 16, 16, QLatin1Char('0')).toUpper();
-        m_password = QString::number(QRandomGenerator::system()->generate64(), 36);
-        tdb.exec(QStringLiteral("CREATE USER %1 PASSWORD '%2'").arg(m_name, m_password));
-    }
-    ~TemporaryUser()
-    {
-        try {
-            m_tdb.exec(QStringLiteral("DROP USER %1").arg(m_name));
-        } catch (const std::exception &e) {
-            qWarning("could not drop test user %s: %s", qPrintable(m_name), e.what());
-        }
-    }
-    TemporaryUser(const TemporaryUser &) = delete;
-    TemporaryUser &operator=(const TemporaryUser &) = delete;
-
-    const QString &name() const { return m_name; }
-    ConnectionParams params(const TestDatabase &tdb, const QString &role) const
-    {
-        ConnectionParams p;
-        p.database = tdb.connectionString();
-        p.user = m_name;
-        p.password = m_password;
-        p.role = role;
-        return p;
-    }
-
-private:
-    const TestDatabase &m_tdb;
-    QString m_name;
-    QString m_password;
-};
-
 } // namespace
 
 class TestSchema : public QObject {
@@ -834,7 +796,7 @@ void TestSchema::roles()
         tdb.exec(QStringLiteral("GRANT %1 TO %2").arg(role, user.name()));
 
     Attachment att;
-    att.connect(user.params(tdb, role));
+    att.connect(user.params(role));
     QCOMPARE(firstValue(att, "SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE").toString(), role.isEmpty() ? QStringLiteral("NONE") : role);
     try {
         Transaction tra(att);

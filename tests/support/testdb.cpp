@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
@@ -72,4 +73,31 @@ void TestDatabase::exec(const QString &sql) const
     }
     tra.commit();
     att.disconnect();
+}
+
+TemporaryUser::TemporaryUser(const TestDatabase &tdb) : m_tdb(tdb)
+{
+    const quint64 r = QRandomGenerator::system()->generate64();
+    m_name = QStringLiteral("BRM_T_%1").arg(r, 16, 16, QLatin1Char('0')).toUpper();
+    m_password = QString::number(QRandomGenerator::system()->generate64(), 36);
+    tdb.exec(QStringLiteral("CREATE USER %1 PASSWORD '%2'").arg(m_name, m_password));
+}
+
+TemporaryUser::~TemporaryUser()
+{
+    try {
+        m_tdb.exec(QStringLiteral("DROP USER %1").arg(m_name));
+    } catch (const std::exception &e) {
+        qWarning("could not drop test user %s: %s", qPrintable(m_name), e.what());
+    }
+}
+
+db::ConnectionParams TemporaryUser::params(const QString &role) const
+{
+    db::ConnectionParams p;
+    p.database = m_tdb.connectionString();
+    p.user = m_name;
+    p.password = m_password;
+    p.role = role;
+    return p;
 }

@@ -26,3 +26,21 @@ public:
 private:
     QString m_path;
 };
+
+// A server user that exists for one test only; dropped again however the test ends.
+class TemporaryUser {
+public:
+    explicit TemporaryUser(const TestDatabase &tdb);
+    ~TemporaryUser();
+    TemporaryUser(const TemporaryUser &) = delete;
+    TemporaryUser &operator=(const TemporaryUser &) = delete;
+
+    const QString &name() const { return m_name; }
+    const QString &password() const { return m_password; }
+    db::ConnectionParams params(const QString &role = QString()) const;
+
+private:
+    const TestDatabase &m_tdb;
+    QString m_name;
+    QString m_password;
+};

@@ -259,9 +259,23 @@ bool TLogin::connectDatabase()
     if (m_connectWindow)
         m_connectWindow->hide();
 
-    if (failed)
+    if (failed) {
         Interaction::current().message(windowTitle(), login::connectionErrorText, Interaction::Icon::Error,
                                        Interaction::Ok, Interaction::Ok);
+        return false;
+    }
+    // A role the user does not hold would only show later, as tables he may not read.
+    QString ungranted;
+    try {
+        ungranted = login::ungrantedRoleText(database);
+    } catch (const db::Error &) {
+        // Without the monitoring tables the server will still say no where a right is missing.
+    }
+    if (!ungranted.isEmpty()) {
+        login::disconnectQuietly(database);
+        Interaction::current().message(windowTitle(), ungranted, Interaction::Icon::Error, Interaction::Ok,
+                                       Interaction::Ok);
+    }
     return database.isConnected();
 }
 
