@@ -40,11 +40,11 @@ void createBigDocket(db::Attachment &att)
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
         "WHILE (I < 5000) DO BEGIN "
         "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED, "
-        "BILLABLE) VALUES (1, 'ABM000000', 'BENCH-BIG', DATEADD(-800 + I / 7 DAY TO CURRENT_DATE), 'Research', 210, "
-        "0.1 * MOD(I, 30) + 0.1, IIF(I < 2500, 'True', 'False'), 1); "
+        "BILLABLE) VALUES (1, 'ABM000000', 'BENCH-BIG', DATEADD(-800 + :I / 7 DAY TO CURRENT_DATE), 'Research', 210, "
+        "0.1 * MOD(:I, 30) + 0.1, IIF(:I < 2500, 'True', 'False'), 1); "
         "IF (MOD(I, 10) = 0) THEN INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, "
-        "NAME, COST, QTY, GST, BILLED) VALUES (1, 'ABM000000', 'BENCH-BIG', DATEADD(-800 + I / 7 DAY TO "
-        "CURRENT_DATE), 'Photocopies', 0.25, MOD(I, 90) + 1, 'True', 'False'); "
+        "NAME, COST, QTY, GST, BILLED) VALUES (1, 'ABM000000', 'BENCH-BIG', DATEADD(-800 + :I / 7 DAY TO "
+        "CURRENT_DATE), 'Photocopies', 0.25, MOD(:I, 90) + 1, 'True', 'False'); "
         "I = I + 1; END END"));
     tra.commit();
 }
