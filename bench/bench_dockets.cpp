@@ -136,6 +136,7 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
         TNewTime dialog(dm);
         std::vector<double> ours, bareTimes;
         for (int r = 0; r < rounds; ++r) {
+            summary.count = 0;
             QElapsedTimer t;
             t.start();
             dm.WTimeEntry.insert();
@@ -144,8 +145,8 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             emit dialog.TimeW->textEdited(dialog.TimeW->text());
             dialog.accept();
             ours.push_back(msSince(t));
-            if (dm.WTimeEntry.isEditing())
-                std::fprintf(stderr, "the entry was not posted\n");
+            if (dm.WTimeEntry.isEditing() || summary.count < 1)
+                std::fprintf(stderr, "unexpected: the entry is not posted, or %d summaries\n", summary.count);
 
             t.restart();
             QVariant number;
@@ -176,10 +177,13 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             dialog.QuickDocket.locate("INVOICEID", bigDocket);
             dialog.WorkType->setText(QStringLiteral("Research"));
             dialog.HourlyCost->setText(QStringLiteral("210"));
+            summary.count = 0;
             QElapsedTimer t;
             t.start();
             dialog.accept();
             ours.push_back(msSince(t));
+            if (dialog.isVisible() || summary.count < 1)
+                std::fprintf(stderr, "unexpected: the timer entry is not posted, or %d summaries\n", summary.count);
 
             t.restart();
             {
