@@ -15,6 +15,14 @@ inline const QString loginRefused = QStringLiteral("Username and/or password inc
 inline const QString uniqueViolation =
     QStringLiteral("One or more uniquely identified fields exist already in the database.");
 
+// Every network failure of an attachment that was up, in one sentence.
+inline const QString connectionLost = QStringLiteral(
+    "The connection to the database server was lost. Choose File > Connect To Database to connect again.");
+
+// True when the status vector says the connection to the server is gone (network read or write
+// failed, connection lost or shut down).
+bool isConnectionLost(const db::Error &error);
+
 // True for a row-lock conflict: the classic lock-conflict code, or what Firebird 3 reports when a
 // no-wait transaction meets a row another transaction holds (deadlock / update conflict).
 bool isLockConflict(const db::Error &error);

@@ -126,6 +126,10 @@ void Attachment::connect(const ConnectionParams &params)
     if (!charset.isEmpty())
         dpb->insertString(&st, isc_dpb_lc_ctype, charset.constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
+    if (params.connectTimeout > 0)
+        dpb->insertInt(&st, isc_dpb_connect_timeout, params.connectTimeout);
+    if (params.deadPeerInterval > 0)
+        dpb->insertInt(&st, isc_dpb_dummy_packet_interval, params.deadPeerInterval);
     if (st.failed()) {
         dpb->dispose();
         raise(st.error());

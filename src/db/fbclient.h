@@ -38,6 +38,12 @@ struct ConnectionParams {
     QString role;       // empty: no role
     QString charset = QStringLiteral("UTF8");
     int dialect = 3;
+    // Seconds to wait for a server to answer a new connection, instead of the client library's
+    // three minutes (0: its default).
+    int connectTimeout = 15;
+    // Seconds of silence after which the server checks that the program is still there, so that
+    // the rows it holds locked are freed when its network is gone (0: the server's setting).
+    int deadPeerInterval = 60;
 };
 
 // Progress of a long blob transfer: bytes done so far and the total (-1 when unknown).

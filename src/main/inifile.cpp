@@ -26,10 +26,8 @@ TIniFile TIniFile::load(const QString &path, Missing missing)
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             current = ini.find(name);
-            if (!current) {
-                ini.m_sections.push_back({name, {}});
-                current = &ini.m_sections.last();
-            }
+            if (!current)
+                current = ini.append(name);
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -65,10 +63,16 @@ void TIniFile::save(const QString &path) const
 
 const TIniFile::Section *TIniFile::find(const QString &section) const
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    // By index, not by walking the sections: files with many sections are read in linear time.
+    const auto it = m_index.constFind(section.toCaseFolded());
+    return it == m_index.cend() ? nullptr : &m_sections.at(*it);
+}
+
+TIniFile::Section *TIniFile::append(const QString &section)
+{
+    m_index.insert(section.toCaseFolded(), m_sections.size());
+    m_sections.push_back({section, {}});
+    return &m_sections.last();
 }
 
 TIniFile::Section *TIniFile::find(const QString &section)
@@ -108,19 +112,17 @@ int TIniFile::intValue(const QString &section, const QString &key, int def) cons
 
 void TIniFile::setSection(const QString &section, const Entries &entries)
 {
-    if (Section *s = find(section))
-        s->entries = entries;
-    else
-        m_sections.push_back({section, entries});
+    Section *s = find(section);
+    if (!s)
+        s = append(section);
+    s->entries = entries;
 }
 
 void TIniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     Section *s = find(section);
-    if (!s) {
-        m_sections.push_back({section, {}});
-        s = &m_sections.last();
-    }
+    if (!s)
+        s = append(section);
     for (auto &entry : s->entries)
         if (entry.first.compare(key, Qt::CaseInsensitive) == 0) {
             entry.second = value;

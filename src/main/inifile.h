@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -39,6 +40,8 @@ private:
     };
     const Section *find(const QString &section) const;
     Section *find(const QString &section);
+    Section *append(const QString &section);
 
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_index; // case-folded name -> position in m_sections
 };

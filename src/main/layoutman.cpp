@@ -4,7 +4,13 @@
 #include "dockarrangement.h"
 #include "inifile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
 #include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,6 +23,36 @@ const QString kCurrent = QStringLiteral("Current");
 QString alreadyExists(const QString &name)
 {
     return QStringLiteral("Layout \"%1\" already exists").arg(name);
+}
+
+// The only file names a layout may have: a name read from the list is joined to the folder, so
+// anything else ("../x") could point outside it.
+bool isLayoutFileName(const QString &file)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{1,9}\\.docking$"));
+    return re.match(file).hasMatch();
+}
+
+// The list's entries as written, or empty when the list cannot be read completely.
+struct ListEntries {
+    QList<QPair<QString, QString>> layouts; // name, file
+    bool damaged = false;
+};
+
+ListEntries readList(const TIniFile &ini)
+{
+    ListEntries out;
+    const int count = ini.intValue(kSection, kCount, 0);
+    for (int i = 0; i < count; ++i) {
+        const QString name = ini.value(kSection, kName + QString::number(i));
+        const QString file = ini.value(kSection, kFile + QString::number(i));
+        if (name.isEmpty() || file.isEmpty() || !isLayoutFileName(file)) {
+            out.damaged = true;
+            break;
+        }
+        out.layouts.push_back({name, file});
+    }
+    return out;
 }
 
 } // namespace
@@ -43,60 +79,87 @@ QString TLayoutManager::defaultDocksPath() const
     return m_appDir + QStringLiteral("ini/default.docking");
 }
 
+QString TLayoutManager::lockFilePath() const
+{
+    return m_programDir + QStringLiteral("ini/dockstruct.lock");
+}
+
 void TLayoutManager::LoadLayouts(bool apply)
 {
     m_layouts.clear();
+    m_removedFiles.clear();
     const TIniFile ini = TIniFile::load(listFilePath());
-    const int count = ini.intValue(kSection, kCount, 0);
-    bool damaged = false;
-    for (int i = 0; i < count; ++i) {
-        const QString name = ini.value(kSection, kName + QString::number(i));
-        const QString file = ini.value(kSection, kFile + QString::number(i));
-        if (name.isEmpty() || file.isEmpty()) {
-            damaged = true;
-            break;
-        }
+    const ListEntries list = readList(ini);
+    for (const auto &[name, file] : list.layouts)
         m_layouts.push_back({name, file});
-    }
 
     if (apply) {
-        // The program goes on with the layouts read so far, so the list and the current layout
-        // are set up even when the file turned out damaged.
+        // The program goes on with the layouts read so far; after a damaged list no layout is
+        // current, so that none is saved over with an arrangement that was never its own.
         m_fileCounter = Count();
         notifyListChanged();
         const int stored = ini.intValue(kSection, kCurrent, None);
-        m_current = isValid(stored) ? stored : None;
+        m_current = !list.damaged && isValid(stored) ? stored : None;
+        m_currentLoaded = false;
         notifyCurrentChanged();
     }
-    if (damaged)
+    if (list.damaged)
         throw AppError(QStringLiteral("Configuration file is damaged"));
 
-    if (isValid(m_current))
+    if (isValid(m_current)) {
         m_docking.loadFromFile(layoutFilePath(m_current));
-    else if (QFile::exists(noLayoutFilePath()))
+        m_currentLoaded = true;
+    } else if (QFile::exists(noLayoutFilePath())) {
         m_docking.loadFromFile(noLayoutFilePath());
+    }
 }
 
 void TLayoutManager::SaveLayouts() const
 {
+    // Another program may have added layouts since this one read the list: they stay.
+    ListLock lock(*this);
     TIniFile ini = TIniFile::load(listFilePath());
+    QList<Layout> layouts = m_layouts;
+    for (const auto &[name, file] : readList(ini).layouts) {
+        const bool known = m_removedFiles.contains(file) ||
+                           std::any_of(layouts.begin(), layouts.end(), [&](const Layout &l) { return l.file == file; });
+        if (known)
+            continue;
+        QString unique = name;
+        for (int n = 2; std::any_of(layouts.begin(), layouts.end(),
+                                    [&](const Layout &l) { return l.name.compare(unique, Qt::CaseInsensitive) == 0; });
+             ++n)
+            unique = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        layouts.push_back({unique, file});
+    }
     TIniFile::Entries entries;
-    entries.push_back({kCount, QString::number(Count())});
-    for (int i = 0; i < Count(); ++i) {
-        entries.push_back({kName + QString::number(i), m_layouts.at(i).name});
-        entries.push_back({kFile + QString::number(i), m_layouts.at(i).file});
+    entries.push_back({kCount, QString::number(layouts.size())});
+    for (int i = 0; i < layouts.size(); ++i) {
+        entries.push_back({kName + QString::number(i), layouts.at(i).name});
+        entries.push_back({kFile + QString::number(i), layouts.at(i).file});
     }
     entries.push_back({kCurrent, QString::number(isValid(m_current) ? m_current : None)});
     ini.setSection(kSection, entries);
     ini.save(listFilePath());
 }
 
-QString TLayoutManager::nextFileName()
+TLayoutManager::ListLock::ListLock(const TLayoutManager &manager) : m_lock(manager.lockFilePath())
 {
-    // Numbers continue from the count read at start; one still used by a listed layout is skipped.
+    QDir().mkpath(QFileInfo(manager.lockFilePath()).absolutePath());
+    // A lock left by a program that ended without removing it is taken over after a while.
+    m_lock.setStaleLockTime(10000);
+    if (!m_lock.tryLock(10000))
+        throw AppError(QStringLiteral("The layout list is in use by another program (\"%1\").")
+                           .arg(QDir::toNativeSeparators(manager.lockFilePath())));
+}
+
+QString TLayoutManager::nextFileName(const QStringList &listed)
+{
+    // Numbers continue from the count read at start; one used by a layout of this program or of
+    // the list on disk (another program's) is skipped.
     for (;;) {
         const QString file = QString::number(++m_fileCounter) + QStringLiteral(".docking");
-        bool used = false;
+        bool used = listed.contains(file, Qt::CaseInsensitive);
         for (const Layout &l : m_layouts)
             used = used || l.file.compare(file, Qt::CaseInsensitive) == 0;
         if (!used)
@@ -108,10 +171,19 @@ int TLayoutManager::AddLayout(const QString &name)
 {
     if (IndexOf(name) >= 0)
         throw AppError(alreadyExists(name));
-    const QString file = nextFileName();
+    // Two programs adding layouts at once take different numbers: the number is taken and the list
+    // written under the lock, after reading what the other may have added.
+    ListLock lock(*this);
+    QStringList listed;
+    for (const auto &entry : readList(TIniFile::load(listFilePath())).layouts)
+        listed << entry.second;
+    const QString file = nextFileName(listed);
     m_docking.saveToFile(m_programDir + QStringLiteral("ini/") + file);
     m_layouts.push_back({name, file});
     m_current = Count() - 1;
+    m_currentLoaded = true;
+    lock.release();
+    SaveLayouts();
     notifyListChanged();
     notifyCurrentChanged();
     return m_current;
@@ -125,7 +197,9 @@ void TLayoutManager::SaveLayout(int index)
 
 void TLayoutManager::SaveCurrent()
 {
-    SaveLayout(m_current);
+    // A layout whose arrangement was never loaded (its file failed) keeps its file.
+    if (m_currentLoaded)
+        SaveLayout(m_current);
 }
 
 void TLayoutManager::SetCurrent(int index, bool load)
@@ -135,13 +209,17 @@ void TLayoutManager::SetCurrent(int index, bool load)
     if (index == m_current)
         return;
     m_current = index;
+    // The workspace holds this layout's arrangement when it was just saved into it or loads now.
+    m_currentLoaded = !load;
     // Observers follow the new current layout even when its file fails to load.
     struct Notify {
         TLayoutManager *m;
         ~Notify() { m->notifyCurrentChanged(); }
     } notify{this};
-    if (load && isValid(index))
+    if (load && isValid(index)) {
         m_docking.loadFromFile(layoutFilePath(index));
+        m_currentLoaded = true;
+    }
 }
 
 void TLayoutManager::DeleteLayout(int index)
@@ -149,6 +227,7 @@ void TLayoutManager::DeleteLayout(int index)
     if (!isValid(index))
         return;
     SetCurrent(None);
+    m_removedFiles << m_layouts.at(index).file;
     m_layouts.removeAt(index);
     notifyListChanged();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QLockFile>
 #include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDockArrangement;
@@ -28,13 +31,16 @@ public:
     // current layout's arrangement ("ini/1.docking" when none is current). Throws AppError on a
     // damaged list (the layouts read so far are kept) or an arrangement that cannot be loaded.
     void LoadLayouts(bool apply);
-    // Rewrites the "Layouts" section of the list file.
+    // Rewrites the "Layouts" section of the list file. Layouts another program added to the file
+    // since this one read it stay in it (under the lock file "ini/dockstruct.lock").
     void SaveLayouts() const;
 
     // A new layout holding the current arrangement; it becomes current. Returns its index.
     int AddLayout(const QString &name);
     // Writes the current arrangement into the layout's file.
     void SaveLayout(int index);
+    // SaveLayout for the current layout, when the workspace holds its arrangement (loaded, added
+    // or saved into it).
     void SaveCurrent();
     // Makes the layout current and loads its arrangement (none: nothing is loaded). Without load
     // the workspace keeps its arrangement (it has just been saved into that layout).
@@ -59,6 +65,7 @@ public:
     QString layoutFilePath(int index) const;
     QString noLayoutFilePath() const;
     QString defaultDocksPath() const;
+    QString lockFilePath() const;
 
     void AddLink(TLayoutManagerLink *link);
     void RemoveLink(TLayoutManagerLink *link);
@@ -73,9 +80,19 @@ private:
         QString file;
     };
 
+    // Holds the lock file while the list file is read and written.
+    class ListLock {
+    public:
+        explicit ListLock(const TLayoutManager &manager);
+        void release() { m_lock.unlock(); }
+
+    private:
+        QLockFile m_lock;
+    };
+
     void notifyCurrentChanged();
     void notifyListChanged();
-    QString nextFileName();
+    QString nextFileName(const QStringList &listed);
     bool isValid(int index) const { return index >= 0 && index < m_layouts.size(); }
 
     TDockArrangement &m_docking;
@@ -83,6 +100,8 @@ private:
     QString m_appDir;
     QList<Layout> m_layouts;
     int m_current = None;
+    bool m_currentLoaded = false;
+    QSet<QString> m_removedFiles; // layouts this program deleted, so a re-read list does not restore them
     int m_fileCounter = 0;
     QList<TLayoutManagerLink *> m_links;
 };

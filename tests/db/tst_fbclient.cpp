@@ -6,7 +6,9 @@
 #include "testdb.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace db;
@@ -32,6 +34,7 @@ private slots:
     void translatedErrors();
     void untranslatedErrorPassesUnchanged();
     void identifiersAreValidated();
+    void aHungServerIsGivenUpAtTheConnectTimeout();
 
 private:
     static void createScratchTable(const TestDatabase &tdb);
@@ -292,6 +295,7 @@ void TestFbClient::translatedErrors_data()
     QTest::newRow("lock conflict") << "lock" << DocketErrors::lockConflict;
     QTest::newRow("duplicate docket id") << "duplicate" << DocketErrors::uniqueViolation;
     QTest::newRow("wrong password") << "password" << DocketErrors::loginRefused;
+    QTest::newRow("dropped connection") << "dropped" << DocketErrors::connectionLost;
 }
 
 void TestFbClient::translatedErrors()
@@ -316,6 +320,23 @@ void TestFbClient::translatedErrors()
             ConnectionParams p = tdb.sysdba();
             p.password += QStringLiteral("-wrong");
             second.connect(p);
+        } else if (scenario == QLatin1String("dropped")) {
+            // The server drops the second attachment, as it does when its network is gone.
+            first.connect(tdb.sysdba());
+            second.connect(tdb.sysdba());
+            QVariant id;
+            {
+                Transaction tra(second);
+                id = selectValue(tra, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+                tra.commit();
+            }
+            Transaction kill(first);
+            Statement drop(kill, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"));
+            drop.bind("ID", id);
+            drop.execute();
+            kill.commit();
+            Transaction tra(second);
+            selectValue(tra, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         } else if (scenario == QLatin1String("duplicate")) {
             second.connect(tdb.sysdba());
             Transaction tra(second);
@@ -370,6 +391,24 @@ void TestFbClient::identifiersAreValidated()
     att.connect(tdb.sysdba());
     Transaction tra(att);
     QVERIFY_THROWS_EXCEPTION(Error, tra.generatorValue(QStringLiteral("G$_X\", 1) FROM RDB$DATABASE; --")));
+}
+
+// A server that takes the connection and never answers (a hung server, a stalled network) is given
+// up at the connect timeout instead of the client library's three minutes.
+void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout()
+{
+    QTcpServer hung; // listens, so connections are taken, but never reads or answers
+    QVERIFY(hung.listen(QHostAddress::LocalHost));
+    TestDatabase tdb;
+    ConnectionParams p = tdb.sysdba();
+    p.database = QStringLiteral("127.0.0.1/%1:%2").arg(hung.serverPort()).arg(tdb.path());
+    p.connectTimeout = 1;
+    QElapsedTimer waited;
+    waited.start();
+    Attachment att;
+    QVERIFY_THROWS_EXCEPTION(Error, att.connect(p));
+    QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(!att.isConnected());
 }
 
 QTEST_GUILESS_MAIN(TestFbClient)

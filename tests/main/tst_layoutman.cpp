@@ -145,17 +145,55 @@ private slots:
         QTest::newRow("count too high")
             << "LayoutCount=3\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=2.docking\n"
             << 2;
+        // Names joined to the folder as given would reach outside it.
+        QTest::newRow("file outside the folder")
+            << "LayoutCount=2\nLayoutName0=A\nLayoutFile0=1.docking\nLayoutName1=B\nLayoutFile1=../../evil.docking\n"
+            << 1;
+        QTest::newRow("absolute file name") << "LayoutCount=1\nLayoutName0=A\nLayoutFile0=/tmp/evil.docking\n" << 0;
+        QTest::newRow("not a numbered file") << "LayoutCount=1\nLayoutName0=A\nLayoutFile0=dockstruct.ini\n" << 0;
     }
 
+    // A damaged list is reported; no layout is current afterwards, whatever "Current" said, so the
+    // shutdown writes no layout file whose arrangement was never loaded.
     void damagedListFile()
     {
         QFETCH(QString, layouts);
         QFETCH(int, kept);
-        writeText(iniFile("dockstruct.ini"), "[Layouts]\n" + layouts + "Current=-2\n");
+        writeText(iniFile("dockstruct.ini"), "[Layouts]\n" + layouts + "Current=0\n");
+        writeText(iniFile("1.docking"), "never loaded");
         Workspace w(programDir(), appDir());
         QCOMPARE(errorOf([&] { w.manager.LoadLayouts(true); }), QString("Configuration file is damaged"));
         QCOMPARE(w.manager.Count(), kept);
         QCOMPARE(w.manager.Current(), TLayoutManager::None);
+        w.manager.SaveLayouts(); // the shutdown
+        w.manager.SaveCurrent();
+        QCOMPARE(readText(iniFile("1.docking")), QString("never loaded"));
+        QVERIFY(!QFile::exists(programDir() + "evil.docking") && !QFile::exists(m_program.path() + "/../evil.docking"));
+    }
+
+    // Two programs on one folder add layouts at the same time: each gets a file of its own, and
+    // the list written last keeps the other's layout.
+    void twoProgramsAddLayouts()
+    {
+        Workspace first(programDir(), appDir()), second(programDir(), appDir());
+        first.manager.LoadLayouts(true);
+        second.manager.LoadLayouts(true);
+        first.c->hide();
+        first.manager.AddLayout("Billing");
+        second.manager.AddLayout("Planning");
+        QVERIFY(first.manager.FileName(0) != second.manager.FileName(0));
+        first.manager.SaveLayouts(); // first closes
+        first.manager.SaveCurrent();
+        second.manager.SaveLayouts(); // then second
+        second.manager.SaveCurrent();
+        Workspace next(programDir(), appDir());
+        next.manager.LoadLayouts(true);
+        QStringList names;
+        for (const auto &[name, index] : next.manager.Names())
+            names << name;
+        QCOMPARE(names, (QStringList{"Planning", "Billing"}));
+        next.manager.SetCurrent(next.manager.IndexOf("Billing"));
+        QVERIFY(next.c->isHidden()); // its own arrangement
     }
 
     void takenNameIsRefused()
