@@ -4,26 +4,21 @@
 //     same first rows (and connecting the report connection);
 //  2. moving the current client onto a client with 10 dockets x 100 entries (details re-queried,
 //     summary recomputed) vs. the bare queries;
-//  3. an incremental-search step (first client whose surname begins with a prefix) vs. the bare
-//     indexed query;
-//  4. posting a time entry (insert, read back, entries refreshed, summary recomputed) vs. the bare
-//     statements;
-//  5. resident memory with every shared dataset open.
+//  3. posting a time entry (insert, read back, entries refreshed, summary recomputed) vs. the bare
+//     statements reading the same rows;
+//  4. resident memory with every shared dataset open and the whole client list read.
+// Every pair alternates which side runs first; figures are medians. The incremental search and the
+// other costs of the client list at growing sizes are measured by bench_growth.
 // Usage: bench_datasets [host:]path [rounds=7]
 // The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the ten dockets
-// BENCH-01..BENCH-10). Step 4 adds time entries to BENCH-01 and deletes them again.
+// BENCH-01..BENCH-10). Step 3 adds time entries to BENCH-01 and deletes them again.
 
 #include "benchtools.h"
 #include "core/settings.h"
 #include "data/datalinker.h"
-#include "db/fbclient.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -52,28 +47,6 @@ int runQuery(db::Transaction &tra, const QString &sql, const QVariantHash &binds
     }
     return readRows(st, n);
 }
-
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(f.readAll());
-    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(text);
-    return m.hasMatch() ? m.captured(1).toLong() : -1;
-}
-
-const QString clientColumns =
-    QStringLiteral("PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
-                   "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
-                   "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
-                   "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
-const QString docketColumns = QStringLiteral(
-    "PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DATECLOSED, CLOSED, DOCKTYPE, "
-    "DISCOUNT, OVERDUE, USETAX, RETAINER, RETAINERREMAINING, HOURSASSIGNED, COURTFILENUMBER, COMMENTSLINE, "
-    "OCLFLAG, LAOFLAG, OCLREFERENCE, DATAASSIGNEDOCL, DUEDATEOCL, OCLCLOSED, CERTNAME, "
-    "(SELECT CERTDESC FROM CERTIFICATION WHERE CERTIFICATION.CERTNAME = INVOICE.CERTNAME "
-    "AND CERTIFICATION.PROF_NUM = INVOICE.PROF_NUM) AS CERTDESC");
 
 // The bare first screen: the same queries ConnectQueries runs, each reading one page.
 void bareFirstScreen(db::Attachment &att, int page)
@@ -127,7 +100,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_datasets [host:]path [rounds=7]\n");
         return 2;
     }
-    const QString database = args[1].contains(QLatin1Char(':')) ? args[1] : QStringLiteral("127.0.0.1:") + args[1];
+    const QString database = args[1];
     const int rounds = args.size() > 2 ? args[2].toInt() : 7;
     QTemporaryDir settingsDir;
     Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
@@ -136,28 +109,28 @@ int main(int argc, char **argv)
     try {
         // ---- 1. ConnectQueries to the first screen
         {
-            std::vector<double> ours, bare;
-            for (int r = 0; r < rounds; ++r) {
-                {
+            const auto [ours, bare] = alternate(
+                rounds,
+                [&] {
                     TDataAcc dm;
                     dm.DocketDB().connect(params(database));
                     QElapsedTimer t;
                     t.start();
                     dm.ConnectQueries();
-                    ours.push_back(msSince(t));
+                    const double ms = msSince(t);
                     dm.DisconnectAll();
-                }
-                {
+                    return ms;
+                },
+                [&] {
                     db::Attachment att, report;
                     att.connect(params(database));
                     QElapsedTimer t;
                     t.start();
                     bareFirstScreen(att, page);
                     report.connect(params(database));
-                    bare.push_back(msSince(t));
-                }
-            }
-            report("ConnectQueries to the first screen", median(ours), median(bare), 1.5);
+                    return msSince(t);
+                });
+            report("ConnectQueries to the first screen", ours, bare, 1.5);
         }
 
         TDataAcc dm;
@@ -187,94 +160,54 @@ int main(int argc, char **argv)
             db::Statement disb(tra, "SELECT * FROM DISBURSEMENTENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
                                     "PROF_NUM = :P ORDER BY ENTRYDATE");
             db::Statement sum(tra, summarySql);
-            std::vector<double> ours, bare;
-            for (int r = 0; r < rounds; ++r) {
-                dm.Client.setCurrentRow(1);
-                summaries = 0;
-                QElapsedTimer t;
-                t.start();
-                dm.Client.setCurrentRow(0);
-                ours.push_back(msSince(t));
-                if (summaries != 1 || dm.WorkDocket.rowCount() != 10 || dm.WTimeEntry.recordCount() != 100)
-                    std::fprintf(stderr, "unexpected: %d summaries, %d dockets\n", summaries, dm.WorkDocket.rowCount());
-
-                t.restart();
-                dockets.bind("C", "ABM000000");
-                dockets.bind("P", 1);
-                dockets.open();
-                dockets.fetch();
-                const QVariant first = dockets.value("INVOICEID");
-                const QVariant discount = dockets.value("DISCOUNT");
-                readRows(dockets, page - 1);
-                docs.bind("C", "ABM000000");
-                docs.bind("P", 1);
-                docs.open();
-                readRows(docs, page);
-                for (db::Statement *s : {&times, &disb}) {
-                    s->bind("I", first);
-                    s->bind("C", "ABM000000");
-                    s->bind("P", 1);
-                    s->open();
-                    readRows(*s, page);
-                }
-                sum.bind("INVOICEID", first);
-                sum.bind("DISCOUNT", discount);
-                sum.bind("GSTR8", 13);
-                sum.bind("PROF_NUM", 1);
-                sum.bind("CLIENTNO", "ABM000000");
-                sum.open();
-                readRows(sum, 1);
-                bare.push_back(msSince(t));
-            }
-            report("Moving the current client (details, summary)", median(ours), median(bare), 1.5);
-        }
-
-        // ---- 3. Incremental search step
-        {
-            db::Attachment att;
-            att.connect(params(database));
-            db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true);
-            db::Statement seek(tra, "SELECT " + clientColumns +
-                                        " FROM CLIENTS WHERE PROF_NUM = :P AND UPPER(CONTACTLASTNAME) >= :S "
-                                        "ORDER BY UPPER(CONTACTLASTNAME)");
-            // The client list alone, as the search box moves it.
-            Dataset list(dm.session(), QStringLiteral("ClientList"));
-            list.setSql("SELECT " + clientColumns + " FROM CLIENTS WHERE PROF_NUM = 1 ORDER BY UPPER(CONTACTLASTNAME)");
-            list.setKeyColumns({"PROF_NUM", "AUTOCLIENTNO"});
-            list.open();
-            const QStringList prefixes = {"M", "MA", "MAR", "MART", "W", "WI", "WIL", "B", "BR", "BRO", "S", "SM"};
-            std::vector<double> ours, full, bare, bare1;
-            for (int r = 0; r < rounds; ++r) {
-                for (const QString &p : prefixes) {
+            const auto [ours, bare] = alternate(
+                rounds,
+                [&] {
+                    dm.Client.setCurrentRow(1);
+                    summaries = 0;
                     QElapsedTimer t;
                     t.start();
-                    list.locateNearest(p);
-                    ours.push_back(msSince(t));
-                    t.restart();
-                    dm.Client.locateNearest(p);
-                    full.push_back(msSince(t));
-                    t.restart();
-                    seek.bind("P", 1);
-                    seek.bind("S", p);
-                    seek.open();
-                    readRows(seek, page);
-                    bare.push_back(msSince(t));
-                    t.restart();
-                    seek.open();
-                    readRows(seek, 1);
-                    bare1.push_back(msSince(t));
-                }
-                list.first();
-            }
-            report("Incremental search step (list, a page shown)", median(ours), median(bare), 2.0);
-            std::printf("%-58s ours %8.2f ms   bare one row %8.2f ms   ratio %5.2f\n",
-                        "  the same against the bare query reading one row", median(ours), median(bare1),
-                        median(ours) / median(bare1));
-            std::printf("%-58s ours %8.2f ms (with the dockets, entries and summary following)\n",
-                        "  the step on the shared Client dataset", median(full));
+                    dm.Client.setCurrentRow(0);
+                    const double ms = msSince(t);
+                    if (summaries != 1 || dm.WorkDocket.rowCount() != 10 || dm.WTimeEntry.recordCount() != 100)
+                        std::fprintf(stderr, "unexpected: %d summaries, %d dockets\n", summaries,
+                                     dm.WorkDocket.rowCount());
+                    return ms;
+                },
+                [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    dockets.bind("C", "ABM000000");
+                    dockets.bind("P", 1);
+                    dockets.open();
+                    dockets.fetch();
+                    const QVariant first = dockets.value("INVOICEID");
+                    const QVariant discount = dockets.value("DISCOUNT");
+                    readRows(dockets, page - 1);
+                    docs.bind("C", "ABM000000");
+                    docs.bind("P", 1);
+                    docs.open();
+                    readRows(docs, page);
+                    for (db::Statement *s : {&times, &disb}) {
+                        s->bind("I", first);
+                        s->bind("C", "ABM000000");
+                        s->bind("P", 1);
+                        s->open();
+                        readRows(*s, page);
+                    }
+                    sum.bind("INVOICEID", first);
+                    sum.bind("DISCOUNT", discount);
+                    sum.bind("GSTR8", 13);
+                    sum.bind("PROF_NUM", 1);
+                    sum.bind("CLIENTNO", "ABM000000");
+                    sum.open();
+                    readRows(sum, 1);
+                    return msSince(t);
+                });
+            report("Moving the current client (details, summary)", ours, bare, 1.5);
         }
 
-        // ---- 4. Posting a time entry
+        // ---- 3. Posting a time entry
         {
             dm.Client.first();
             if (dm.WorkDocket.text("INVOICEID") != QLatin1String("BENCH-01")) {
@@ -288,51 +221,57 @@ int main(int argc, char **argv)
             db::Statement entries(readTra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
                                            "PROF_NUM = :P ORDER BY ENTRYDATE, ENTRYNUMBER");
             db::Statement sum(readTra, summarySql);
-            std::vector<double> ours, bare;
             QList<QVariant> created;
-            for (int r = 0; r < rounds; ++r) {
-                QElapsedTimer t;
-                t.start();
-                dm.WTimeEntry.insert();
-                dm.WTimeEntry.setValue("WORKTYPE", "Research");
-                dm.WTimeEntry.setValue("HOURLYCOST", "210.00");
-                dm.WTimeEntry.setValue("TIMEW", "1.3");
-                dm.WTimeEntry.post();
-                ours.push_back(msSince(t));
-                created << dm.WTimeEntry.value("ENTRYNUMBER");
-
-                t.restart();
-                QVariant entry;
-                {
-                    db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait);
-                    db::Statement ins(
-                        tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, "
-                             "HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, 'ABM000000', "
-                             "'BENCH-01', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, 'False') "
-                             "RETURNING ENTRYNUMBER");
-                    ins.execute();
-                    entry = ins.value(0);
-                    tra.commit();
-                }
-                readBack.bind("E", entry);
-                readBack.open();
-                readRows(readBack, 1);
-                entries.bind("I", "BENCH-01");
-                entries.bind("C", "ABM000000");
-                entries.bind("P", 1);
-                entries.open();
-                readRows(entries, 200);
-                sum.bind("INVOICEID", "BENCH-01");
-                sum.bind("DISCOUNT", 0);
-                sum.bind("GSTR8", 13);
-                sum.bind("PROF_NUM", 1);
-                sum.bind("CLIENTNO", "ABM000000");
-                sum.open();
-                readRows(sum, 1);
-                bare.push_back(msSince(t));
-                created << entry;
-            }
-            report("Posting a time entry (read back, refresh, summary)", median(ours), median(bare), 1.5);
+            const auto [ours, bare] = alternate(
+                rounds,
+                [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    dm.WTimeEntry.insert();
+                    dm.WTimeEntry.setValue("WORKTYPE", "Research");
+                    dm.WTimeEntry.setValue("HOURLYCOST", "210.00");
+                    dm.WTimeEntry.setValue("TIMEW", "1.3");
+                    dm.WTimeEntry.post();
+                    const double ms = msSince(t);
+                    created << dm.WTimeEntry.value("ENTRYNUMBER");
+                    return ms;
+                },
+                [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    QVariant entry;
+                    {
+                        db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait);
+                        db::Statement ins(
+                            tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, "
+                                 "HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, 'ABM000000', "
+                                 "'BENCH-01', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, 'False') "
+                                 "RETURNING ENTRYNUMBER");
+                        ins.execute();
+                        entry = ins.value(0);
+                        tra.commit();
+                    }
+                    readBack.bind("E", entry);
+                    readBack.open();
+                    readRows(readBack, 1);
+                    // The refresh reads again the rows the grid holds, as ours does.
+                    entries.bind("I", "BENCH-01");
+                    entries.bind("C", "ABM000000");
+                    entries.bind("P", 1);
+                    entries.open();
+                    readRows(entries, std::max(dm.WTimeEntry.rowCount(), page));
+                    sum.bind("INVOICEID", "BENCH-01");
+                    sum.bind("DISCOUNT", 0);
+                    sum.bind("GSTR8", 13);
+                    sum.bind("PROF_NUM", 1);
+                    sum.bind("CLIENTNO", "ABM000000");
+                    sum.open();
+                    readRows(sum, 1);
+                    const double ms = msSince(t);
+                    created << entry;
+                    return ms;
+                });
+            report("Posting a time entry (read back, refresh, summary)", ours, bare, 1.5);
             db::Transaction tra(att, db::Isolation::ReadCommitted);
             for (const QVariant &e : std::as_const(created)) {
                 db::Statement del(tra, "DELETE FROM TIMEENTRIES WHERE ENTRYNUMBER = :E");
@@ -342,15 +281,15 @@ int main(int argc, char **argv)
             tra.commit();
         }
 
-        // ---- 5. Resident memory with every shared dataset open
+        // ---- 4. Resident memory with every shared dataset open and the whole client list read
         {
-            // Read the client list a good way down, as a user scrolling would.
-            for (int i = 0; i < 40 && dm.Client.canFetchMore(); ++i)
+            while (dm.Client.canFetchMore())
                 dm.Client.fetchMore();
             for (Dataset *ds : dm.sharedDatasets())
                 if (!ds->isActive())
                     std::fprintf(stderr, "%s is not open\n", qPrintable(ds->name()));
-            std::printf("Resident memory, every shared dataset open (%d clients read): %.1f MB (limit 200 MB)\n",
+            std::printf("Resident memory, every shared dataset open, the whole client list read (%d clients): "
+                        "%.1f MB (limit 200 MB)\n",
                         dm.Client.rowCount(), double(residentKb()) / 1024.0);
         }
     } catch (const db::Error &e) {

@@ -98,13 +98,20 @@ qint64 layerFetch(db::Attachment &att, const QString &sql, qint64 &checksum)
         ++rows;
         for (int i = 0; i < n; ++i) {
             const QVariant v = stmt.value(i);
+            // The same sums as the bare side takes from the message buffer (text in bytes, dates in
+            // the server's day numbers), so that the two can be compared.
+            constexpr qint64 serverEpochJulianDay = 2400001;
+            if (v.isNull())
+                continue;
             if (v.typeId() == QMetaType::QString)
-                checksum += v.toString().size();
+                checksum += v.toString().toUtf8().size();
             else if (v.userType() == qMetaTypeId<db::Decimal>())
                 checksum += v.value<db::Decimal>().units();
             else if (v.typeId() == QMetaType::QDate)
-                checksum += v.toDate().toJulianDay();
-            else
+                checksum += v.toDate().toJulianDay() - serverEpochJulianDay;
+            else if (v.typeId() == QMetaType::QDateTime)
+                checksum += v.toDateTime().date().toJulianDay() - serverEpochJulianDay;
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                 checksum += v.toLongLong();
         }
     }
@@ -193,23 +200,38 @@ int main(int argc, char *argv[])
         bareFetch(raw, sql.toUtf8(), sink);
         double bareBest = 1e18, layerBest = 1e18;
         qint64 bareRows = 0, layerRows = 0, bareSum = 0, layerSum = 0;
-        for (int round = 0; round < 3; ++round) {
+        auto runBare = [&] {
             QElapsedTimer t;
             t.start();
             bareSum = 0;
             bareRows = bareFetch(raw, sql.toUtf8(), bareSum);
             bareBest = std::min(bareBest, t.nsecsElapsed() / 1e6);
-            t.restart();
+        };
+        auto runLayer = [&] {
+            QElapsedTimer t;
+            t.start();
             layerSum = 0;
             layerRows = layerFetch(att, sql, layerSum);
             layerBest = std::min(layerBest, t.nsecsElapsed() / 1e6);
+        };
+        for (int round = 0; round < 4; ++round) {
+            if (round % 2 == 0) {
+                runBare();
+                runLayer();
+            } else {
+                runLayer();
+                runBare();
+            }
         }
-        std::printf("fetch %lld time-entry rows (12 columns, best of 3)\n", bareRows);
+        std::printf("fetch %lld time-entry rows (12 columns, best of 4, order alternating)\n", bareRows);
         std::printf("  bare OO API   %9.1f ms  (%8.0f rows/s)\n", bareBest, bareRows / bareBest * 1000);
         std::printf("  client layer  %9.1f ms  (%8.0f rows/s)\n", layerBest, layerRows / layerBest * 1000);
         std::printf("  ratio layer/bare = %.3f   (target <= 1.2)\n", layerBest / bareBest);
-        if (bareRows != layerRows)
-            std::printf("  WARNING: row counts differ (%lld vs %lld)\n", bareRows, layerRows);
+        if (bareRows != layerRows || bareSum != layerSum)
+            std::printf("  WARNING: the two reads differ (rows %lld vs %lld, checksums %lld vs %lld)\n", bareRows,
+                        layerRows, bareSum, layerSum);
+        else
+            std::printf("  checksums equal (%lld)\n", bareSum);
 
         QByteArray data(qsizetype(blobMb) * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < data.size(); ++i)

@@ -1,23 +1,42 @@
 #pragma once
 
-// What the benchmark programs share: the connection to the volume database, timing, reading rows
-// as a lean program would, and the report line with its ratio against the bare statements.
+// What the benchmark programs share: the connection to the volume database, timing, ours and bare
+// run in alternating order, reading rows as a lean program would, checksums of values, resident
+// memory, and the report line with its ratio against the bare statements.
 
 #include "data/datalinker.h"
 #include "db/fbclient.h"
 #include "sysdbapassword.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace bench {
 
+// The columns of the shared Client and WorkDocket datasets, for the bare statements.
+inline const QString clientColumns =
+    QStringLiteral("PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
+                   "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
+                   "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
+                   "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
+inline const QString docketColumns = QStringLiteral(
+    "PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DATECLOSED, CLOSED, DOCKTYPE, "
+    "DISCOUNT, OVERDUE, USETAX, RETAINER, RETAINERREMAINING, HOURSASSIGNED, COURTFILENUMBER, COMMENTSLINE, "
+    "OCLFLAG, LAOFLAG, OCLREFERENCE, DATAASSIGNEDOCL, DUEDATEOCL, OCLCLOSED, CERTNAME, "
+    "(SELECT CERTDESC FROM CERTIFICATION WHERE CERTIFICATION.CERTNAME = INVOICE.CERTNAME "
+    "AND CERTIFICATION.PROF_NUM = INVOICE.PROF_NUM) AS CERTDESC");
+
+// "host:path", or a path on the local server.
 inline db::ConnectionParams params(const QString &database)
 {
     db::ConnectionParams p;
-    p.database = database;
+    p.database = database.contains(QLatin1Char(':')) ? database : QStringLiteral("127.0.0.1:") + database;
     p.user = QStringLiteral("SYSDBA");
     p.password = localSysdbaPassword();
     return p;
@@ -34,21 +53,87 @@ inline double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Reads up to n rows: every value, blobs as ids only.
-inline int readRows(db::Statement &st, int n)
+// Runs ours and bare `rounds` times each, alternating which goes first, and returns the medians.
+template <typename Ours, typename Bare> std::pair<double, double> alternate(int rounds, Ours &&ours, Bare &&bare)
+{
+    std::vector<double> o, b;
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            o.push_back(ours());
+            b.push_back(bare());
+        } else {
+            b.push_back(bare());
+            o.push_back(ours());
+        }
+    }
+    return {median(o), median(b)};
+}
+
+// A value's contribution to a checksum: the same for the same value whichever path read it.
+inline quint64 valueHash(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0x9e3779b97f4a7c15ull;
+    if (v.userType() == qMetaTypeId<db::Decimal>())
+        return quint64(v.value<db::Decimal>().rescaled(4).units());
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return qHash(v.toString());
+    case QMetaType::QDate:
+        return quint64(v.toDate().toJulianDay());
+    case QMetaType::QDateTime:
+        return quint64(v.toDateTime().toMSecsSinceEpoch());
+    case QMetaType::QByteArray:
+        return qHash(v.toByteArray());
+    default:
+        return quint64(v.toLongLong());
+    }
+}
+
+// Bytes a value holds: text as UTF-8, other values at their stored width.
+inline qint64 valueBytes(const QVariant &v, int storedWidth)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().toUtf8().size();
+    case QMetaType::QByteArray:
+        return v.toByteArray().size();
+    default:
+        return storedWidth;
+    }
+}
+
+// Reads up to n rows as a lean program would: every value decoded, blobs as ids only. Adds the
+// values of the columns that are not blobs to *checksum when given.
+inline int readRows(db::Statement &st, qint64 n, quint64 *checksum = nullptr)
 {
     int rows = 0;
     while (rows < n && st.fetch()) {
         for (int c = 0; c < st.columnCount(); ++c) {
-            if (st.columns()[size_t(c)].isBlob())
+            if (st.columns()[size_t(c)].isBlob()) {
                 (void)st.blobId(c);
-            else
-                (void)st.value(c);
+                continue;
+            }
+            const QVariant v = st.value(c);
+            if (checksum)
+                *checksum = *checksum * 31 + valueHash(v);
         }
         ++rows;
     }
     st.close();
     return rows;
+}
+
+inline long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(f.readAll());
+    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
 inline void report(const char *what, double ours, double bare, double limit)

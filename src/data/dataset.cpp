@@ -15,23 +15,19 @@ using datasetsql::OrderTerm;
 
 namespace {
 
-// A blob column's value not read yet: read when first asked for.
-struct DeferredBlob {
-    db::BlobId id;
-};
-
-} // namespace
-
-// Declared before its first use: a later declaration is an error once the type was instantiated.
-Q_DECLARE_METATYPE(DeferredBlob)
-
-namespace {
-
 constexpr int maxPrepared = 10;
+// Rows whose memo texts one statement reads together.
+constexpr int textBlock = 64;
+// Memo texts up to this many characters come with that statement; longer ones are read alone.
+constexpr int textBlockChars = 8191;
+// Separates the parts of a folded ordering value; below every character of a name.
+const QChar foldSeparator(1);
+const QChar foldAfterSeparator(2);
 
+// A blob column's value not read yet is its id: read when first asked for.
 bool isDeferred(const QVariant &v)
 {
-    return v.userType() == qMetaTypeId<DeferredBlob>();
+    return v.userType() == qMetaTypeId<db::BlobId>();
 }
 
 bool isUpperExpression(const QString &expr)
@@ -186,7 +182,7 @@ void Dataset::setOrdering(const QString &name, bool descending)
     m_orderingName = name;
     m_orderingDesc = descending;
     emit orderingChanged();
-    startWindow({}, {}, true);
+    startWindow(nullptr, true);
     const int row = rowOfBookmark(current);
     if (row >= 0) {
         m_current = row;
@@ -281,6 +277,44 @@ void Dataset::ensureParsed()
 
 QList<OrderTerm> Dataset::orderTerms() const
 {
+    const QList<OrderTerm> plain = plainOrderTerms();
+    if (!m_fold.isEmpty())
+        return {OrderTerm{m_fold, plain.first().descending}};
+    return plain;
+}
+
+QString Dataset::foldExpression(const QString &orderExpression) const
+{
+    const QString sep = QStringLiteral(" || ASCII_CHAR(1) || ");
+    QStringList linkColumns;
+    for (const auto &l : m_links)
+        linkColumns << l.first;
+    QStringList keys;
+    for (const QString &k : m_keyNames)
+        if (!linkColumns.contains(k))
+            keys << k;
+    if (keys.isEmpty())
+        return {};
+    QStringList parts = linkColumns;
+    parts << QStringLiteral("COALESCE(") + orderExpression.trimmed() + QStringLiteral(", '')");
+    parts << keys;
+    return parts.join(sep);
+}
+
+void Dataset::chooseOrder()
+{
+    m_fold.clear();
+    const QList<OrderTerm> plain = plainOrderTerms();
+    if (plain.size() != 1 || m_parts.complex || m_parts.table.isEmpty() || !m_session.isConnected())
+        return;
+    const QString fold = foldExpression(plain.first().expr);
+    if (!fold.isEmpty() && m_session.hasExpressionIndex(m_parts.table, fold, false) &&
+        m_session.hasExpressionIndex(m_parts.table, fold, true))
+        m_fold = fold;
+}
+
+QList<OrderTerm> Dataset::plainOrderTerms() const
+{
     if (!m_orderingName.isEmpty()) {
         for (const Ordering &o : m_orderings)
             if (o.name == m_orderingName)
@@ -322,10 +356,10 @@ QStringList Dataset::hiddenExpressions() const
     return hidden;
 }
 
-QStringList Dataset::conditions(QVariantHash &params) const
+QStringList Dataset::conditions(QVariantHash &params, bool withLinks) const
 {
     QStringList conds;
-    for (qsizetype i = 0; i < m_links.size(); ++i) {
+    for (qsizetype i = 0; withLinks && i < m_links.size(); ++i) {
         const QString p = QStringLiteral("BRM$L%1").arg(i + 1);
         conds << m_links[i].first + QStringLiteral(" = :") + p;
         params.insert(p, m_master && m_master->hasCurrentRow() ? m_master->value(m_links[i].second) : QVariant());
@@ -339,6 +373,54 @@ QStringList Dataset::conditions(QVariantHash &params) const
             datasetcriteria::condition(*col, col->name, it.value(), QStringLiteral("BRM$C%1").arg(++n), params);
         if (!c.isEmpty())
             conds << c;
+    }
+    return conds;
+}
+
+QStringList Dataset::windowConditions(const QList<OrderTerm> &order, const QVariantList *from, const QString &prefix,
+                                      QVariantHash &params) const
+{
+    if (m_fold.isEmpty()) {
+        QStringList conds = conditions(params);
+        if (from)
+            conds << datasetsql::atOrAfter(order, *from, prefix, params);
+        return conds;
+    }
+    // One lower and one upper bound on the folded value: the server walks its index between them
+    // (two bounds on the same side would let it start from the weaker one).
+    QStringList conds = conditions(params, false);
+    QString linkPrefix;
+    for (const auto &l : m_links) {
+        const QVariant v = m_master && m_master->hasCurrentRow() ? m_master->value(l.second) : QVariant();
+        if (v.isNull()) {
+            conds << QStringLiteral("1 = 0");
+            return conds;
+        }
+        linkPrefix += datasetformat::plainText(v) + foldSeparator;
+    }
+    QString lower, upper;
+    bool upperInclusive = false;
+    if (!linkPrefix.isEmpty()) {
+        lower = linkPrefix + foldSeparator; // the empty name, the lowest value
+        upper = linkPrefix.chopped(1) + foldAfterSeparator;
+    }
+    const bool descending = order.first().descending;
+    if (from && !from->isEmpty()) {
+        if (descending) {
+            upper = from->first().toString();
+            upperInclusive = true;
+        } else {
+            lower = from->first().toString();
+        }
+    }
+    const QString e = QStringLiteral("(") + m_fold + QStringLiteral(")");
+    if (!lower.isEmpty()) {
+        conds << e + QStringLiteral(" >= :%1LO").arg(prefix);
+        params.insert(prefix + QStringLiteral("LO"), lower);
+    }
+    if (!upper.isEmpty()) {
+        conds << e + (upperInclusive ? QStringLiteral(" <= :%1HI") : QStringLiteral(" < :%1HI")).arg(prefix);
+        params.insert(prefix + QStringLiteral("HI"), upper);
     }
     return conds;
 }
@@ -359,7 +441,7 @@ QString Dataset::keyCondition(const Bookmark &key, const QString &prefix, QVaria
     return parts.join(QStringLiteral(" AND "));
 }
 
-db::Statement &Dataset::prepared(const QString &sql)
+db::Statement &Dataset::prepared(const QString &sql) const
 {
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->sql == sql) {
@@ -421,6 +503,7 @@ void Dataset::describe(const db::Statement &st)
         cols.push_back(info);
     }
     m_columns = std::move(cols);
+    m_layout = RowLayout(st.columns());
     m_keyCols.clear();
     for (const QString &k : m_keyNames) {
         const int idx = columnIndex(k);
@@ -442,48 +525,57 @@ void Dataset::describe(const db::Statement &st)
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-Dataset::Row Dataset::readRow(const db::Statement &st) const
+PackedRow Dataset::readRow(const db::Statement &st) const
 {
-    const int n = st.columnCount();
-    Row row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const db::Column &c = st.columns()[size_t(i)];
-        if (c.isBlob()) {
-            const db::BlobId id = st.blobId(i);
-            row << (id.isNull() ? QVariant() : QVariant::fromValue(DeferredBlob{id}));
-        } else {
-            row << st.value(i);
-        }
-    }
-    return row;
+    return PackedRow::fromStatement(m_layout, st);
 }
 
-Dataset::Bookmark Dataset::keyOf(const Row &row) const
+Dataset::Bookmark Dataset::keyOf(const PackedRow &row) const
 {
     Bookmark key;
     for (int c : m_keyCols)
-        key << row.value(c);
+        key << row.value(m_layout, c);
     return key;
 }
 
-QString Dataset::keyString(const Row &row) const
-{
-    QString s;
-    for (int c : m_keyCols) {
-        const QVariant &v = row.value(c);
-        s += v.isNull() ? QStringLiteral("\x01") : datasetformat::plainText(v);
-        s += QChar(0x1f);
-    }
-    return s;
-}
-
-QVariantList Dataset::orderValues(const Row &row) const
+QVariantList Dataset::orderValues(const PackedRow &row) const
 {
     QVariantList values;
     for (int c : m_orderCols)
-        values << (c >= 0 ? row.value(c) : QVariant());
+        values << (c >= 0 ? row.value(m_layout, c) : QVariant());
     return values;
+}
+
+void Dataset::indexRows(int first, int last)
+{
+    if (m_indexStale || m_keyCols.isEmpty())
+        return;
+    for (int r = first; r <= last; ++r)
+        m_index.insert(m_rows[size_t(r)].keyHash(m_layout, m_keyCols), r + m_shift);
+}
+
+void Dataset::rebuildIndex() const
+{
+    m_index.clear();
+    m_shift = 0;
+    m_indexStale = false;
+    if (m_keyCols.isEmpty())
+        return;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        m_index.insert(m_rows[r].keyHash(m_layout, m_keyCols), qint32(r));
+}
+
+int Dataset::rowOfKey(const PackedRow &key) const
+{
+    if (m_keyCols.isEmpty())
+        return -1;
+    if (m_indexStale)
+        rebuildIndex();
+    const auto pos = m_index.find(key.keyHash(m_layout, m_keyCols), [&](qint32 p) {
+        const qint64 r = qint64(p) - m_shift;
+        return r >= 0 && r < qint64(m_rows.size()) && m_rows[size_t(r)].sameKey(m_layout, m_keyCols, key);
+    });
+    return pos ? int(*pos - m_shift) : -1;
 }
 
 void Dataset::closeCursors()
@@ -495,13 +587,11 @@ void Dataset::closeCursors()
     m_fwd = m_back = nullptr;
 }
 
-void Dataset::setRows(std::vector<Row> rows, bool atStart, bool atEnd)
+void Dataset::setRows(std::vector<PackedRow> rows, bool atStart, bool atEnd)
 {
     emit aboutToReset();
     m_rows = std::move(rows);
-    m_keys.clear();
-    for (const Row &r : m_rows)
-        m_keys.insert(keyString(r));
+    rebuildIndex();
     m_atStart = atStart;
     m_atEnd = atEnd;
     m_count = -1;
@@ -509,14 +599,15 @@ void Dataset::setRows(std::vector<Row> rows, bool atStart, bool atEnd)
     emit reset();
 }
 
-void Dataset::startWindow(const QStringList &extraConditions, const QVariantHash &extraParams, bool fromStart)
+void Dataset::startWindow(const QVariantList *from, bool fromStart)
 {
     ensureParsed();
     closeCursors();
-    QVariantHash params = extraParams;
-    QStringList conds = conditions(params);
-    conds << extraConditions;
-    const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+    chooseOrder();
+    QVariantHash params;
+    const QList<OrderTerm> order = orderTerms();
+    const QStringList conds = windowConditions(order, from, QStringLiteral("BRM$K"), params);
+    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
     describe(st);
     bindAll(st, params);
@@ -532,26 +623,26 @@ int Dataset::fetchForward(int n)
         return 0;
     if (!m_fwd) // continue after the window's last row with a bounded query
         m_fwd = &openFrom(orderTerms(), m_rows.empty() ? nullptr : &m_rows.back(), QStringLiteral("BRM$F"));
-    std::vector<Row> got = readUnseen(m_fwd, m_atEnd, n);
+    std::vector<PackedRow> got = readUnseen(m_fwd, m_atEnd, n);
     if (got.empty())
         return 0;
     const int first = rowCount();
     const int last = first + int(got.size()) - 1;
     emit rowsAboutToBeInserted(first, last);
-    for (Row &r : got)
+    for (PackedRow &r : got)
         m_rows.push_back(std::move(r));
+    indexRows(first, last);
     emit rowsInserted(first, last);
     if (m_current < 0)
         m_current = 0;
     return int(got.size());
 }
 
-db::Statement &Dataset::openFrom(const QList<OrderTerm> &order, const Row *edge, const QString &prefix)
+db::Statement &Dataset::openFrom(const QList<OrderTerm> &order, const PackedRow *edge, const QString &prefix)
 {
     QVariantHash params;
-    QStringList conds = conditions(params);
-    if (edge)
-        conds << datasetsql::atOrAfter(order, orderValues(*edge), prefix, params);
+    const QVariantList from = edge ? orderValues(*edge) : QVariantList();
+    const QStringList conds = windowConditions(order, edge ? &from : nullptr, prefix, params);
     const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
     bindAll(st, params);
@@ -559,10 +650,10 @@ db::Statement &Dataset::openFrom(const QList<OrderTerm> &order, const Row *edge,
     return st;
 }
 
-std::vector<Dataset::Row> Dataset::readUnseen(db::Statement *&cursor, bool &atEdge, int n)
+std::vector<PackedRow> Dataset::readUnseen(db::Statement *&cursor, bool &atEdge, int n)
 {
     // The bounded query starts at the edge row itself (ties included): skip rows already held.
-    std::vector<Row> got;
+    std::vector<PackedRow> got;
     while (int(got.size()) < n) {
         if (!cursor->fetch()) {
             cursor->close();
@@ -570,11 +661,9 @@ std::vector<Dataset::Row> Dataset::readUnseen(db::Statement *&cursor, bool &atEd
             atEdge = true;
             break;
         }
-        Row row = readRow(*cursor);
-        const QString k = keyString(row);
-        if (m_keys.contains(k))
+        PackedRow row = readRow(*cursor);
+        if (rowOfKey(row) >= 0)
             continue;
-        m_keys.insert(k);
         got.push_back(std::move(row));
     }
     return got;
@@ -598,13 +687,15 @@ int Dataset::fetchBefore(int n)
     const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
     if (!m_back)
         m_back = &openFrom(back, m_rows.empty() ? nullptr : &m_rows.front(), QStringLiteral("BRM$B"));
-    std::vector<Row> got = readUnseen(m_back, m_atStart, n);
+    std::vector<PackedRow> got = readUnseen(m_back, m_atStart, n);
     if (got.empty())
         return 0;
     std::reverse(got.begin(), got.end());
     const int count = int(got.size());
     emit rowsAboutToBeInserted(0, count - 1);
     m_rows.insert(m_rows.begin(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+    m_shift -= count;
+    indexRows(0, count - 1);
     if (m_current >= 0)
         m_current += count;
     else
@@ -615,7 +706,7 @@ int Dataset::fetchBefore(int n)
     return count;
 }
 
-std::optional<Dataset::Row> Dataset::readBack(const Bookmark &key)
+std::optional<PackedRow> Dataset::readBack(const Bookmark &key)
 {
     ensureParsed();
     QVariantHash params;
@@ -624,12 +715,12 @@ std::optional<Dataset::Row> Dataset::readBack(const Bookmark &key)
     return readSingleRow(composed.sql, params);
 }
 
-std::optional<Dataset::Row> Dataset::readSingleRow(const QString &sql, const QVariantHash &params)
+std::optional<PackedRow> Dataset::readSingleRow(const QString &sql, const QVariantHash &params)
 {
     db::Statement &st = prepared(sql);
     bindAll(st, params);
     st.open();
-    std::optional<Row> row;
+    std::optional<PackedRow> row;
     if (st.fetch())
         row = readRow(st);
     st.close();
@@ -655,6 +746,7 @@ void Dataset::loadEmpty()
 {
     ensureParsed();
     closeCursors();
+    chooseOrder();
     // Prepare the statement anyway: its columns describe the dataset for the views.
     QVariantHash params;
     const QStringList conds = conditions(params);
@@ -722,19 +814,13 @@ void Dataset::refresh()
     const int want = std::max(rowCount(), m_pageSize);
     const bool fromStart = m_atStart || m_rows.empty();
     const QVariantList firstValues = m_rows.empty() ? QVariantList() : orderValues(m_rows.front());
-    if (fromStart) {
-        startWindow({}, {}, true);
-    } else {
-        QVariantHash params;
-        const QString c = datasetsql::atOrAfter(orderTerms(), firstValues, QStringLiteral("BRM$K"), params);
-        startWindow({c}, params, false);
-    }
+    startWindow(fromStart ? nullptr : &firstValues, fromStart);
     if (rowCount() < want)
         fetchForward(want - rowCount());
     int row = rowOfBookmark(current);
     if (row < 0 && !current.isEmpty()) {
         // The row may have moved out of the rows read (a name changed, a new row posted): find it.
-        if (const std::optional<Row> moved = readInResult(current)) {
+        if (const std::optional<PackedRow> moved = readInResult(current)) {
             startWindowAt(*moved, current);
             row = rowOfBookmark(current);
         }
@@ -755,7 +841,7 @@ void Dataset::queryFromStart()
     if (m_master && !masterPositioned())
         loadEmpty();
     else
-        startWindow({}, {}, true);
+        startWindow(nullptr, true);
 }
 
 void Dataset::requery()
@@ -805,6 +891,15 @@ qint64 Dataset::recordCount()
     m_count = st.fetch() ? st.value(0).toLongLong() : 0;
     st.close();
     return m_count;
+}
+
+QString Dataset::plan()
+{
+    requireActive();
+    QVariantHash params;
+    const QList<OrderTerm> order = orderTerms();
+    const QStringList conds = windowConditions(order, nullptr, QStringLiteral("BRM$K"), params);
+    return prepared(datasetsql::compose(m_parts, conds, order, hiddenExpressions()).sql).plan();
 }
 
 bool Dataset::isEmpty()
@@ -876,7 +971,7 @@ void Dataset::first()
         return;
     }
     run(Event::BeforeScroll);
-    startWindow({}, {}, true);
+    startWindow(nullptr, true);
     afterScroll();
 }
 
@@ -915,13 +1010,13 @@ void Dataset::last()
     run(Event::BeforeScroll);
     closeCursors();
     QVariantHash params;
-    const QStringList conds = conditions(params);
     const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
+    const QStringList conds = windowConditions(back, nullptr, QStringLiteral("BRM$B"), params);
     const auto composed = datasetsql::compose(m_parts, conds, back, hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
     bindAll(st, params);
     st.open();
-    std::vector<Row> rows;
+    std::vector<PackedRow> rows;
     bool exhausted = false;
     while (int(rows.size()) < m_pageSize) {
         if (!st.fetch()) {
@@ -956,10 +1051,30 @@ bool Dataset::locateNearest(const QString &text)
     const QList<OrderTerm> order = orderTerms();
     if (order.isEmpty())
         return false;
-    const QString value = isUpperExpression(order.first().expr) ? text.toUpper() : text;
+    const QString value = isUpperExpression(plainOrderTerms().first().expr) ? text.toUpper() : text;
     QVariantHash params;
-    QStringList conds = conditions(params);
-    conds << datasetsql::atOrAfter(order.mid(0, 1), {value}, QStringLiteral("BRM$N"), params);
+    QStringList conds;
+    if (m_fold.isEmpty()) {
+        conds = conditions(params);
+        conds << datasetsql::atOrAfter(order.mid(0, 1), {value}, QStringLiteral("BRM$N"), params);
+    } else {
+        // The folded value of the first row whose name is at or after the text (or at or before
+        // it, descending): the link, the text and the separator that ends a name.
+        // A text longer than any name is cut to what the bound can hold (the parameter takes the
+        // folded value's type, not a cast, so that the server keeps to the one index).
+        QString linkPrefix;
+        for (const QVariant &v : linkValues())
+            linkPrefix += datasetformat::plainText(v) + foldSeparator;
+        const QChar end = order.first().descending ? foldAfterSeparator : foldSeparator;
+        const qsizetype room = m_orderCols.isEmpty() ? 0 : m_layout.stored(m_orderCols.first()).characters();
+        QString bound = linkPrefix + value + end;
+        for (QString cut = value; bound.size() > room && !cut.isEmpty();) {
+            cut.chop(1);
+            bound = linkPrefix + cut + end;
+        }
+        const QVariantList from{bound};
+        conds = windowConditions(order, &from, QStringLiteral("BRM$N"), params);
+    }
     const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
     // The window may still be reading through this very statement (an earlier search step): it
@@ -975,8 +1090,8 @@ bool Dataset::locateNearest(const QString &text)
         last();
         return false;
     }
-    Row found = readRow(st);
-    const int inWindow = rowOfBookmark(keyOf(found));
+    PackedRow found = readRow(st);
+    const int inWindow = rowOfKey(found);
     if (inWindow >= 0) {
         st.close();
         // The window's cursors were closed: continue it with bounded queries when needed.
@@ -985,7 +1100,7 @@ bool Dataset::locateNearest(const QString &text)
     }
     run(Event::BeforeScroll);
     closeCursors();
-    std::vector<Row> rows;
+    std::vector<PackedRow> rows;
     rows.push_back(std::move(found));
     setRows(std::move(rows), false, false);
     m_fwd = &st;
@@ -1003,7 +1118,13 @@ bool Dataset::locate(const QString &column, const QVariant &value)
     const int col = columnIndex(column);
     if (col < 0)
         return false;
-    if (!value.isNull()) {
+    if (m_keyCols.size() == 1 && m_keyCols.first() == col && !value.isNull() && !isEditing()) {
+        const int row = rowOfBookmark({value});
+        if (row >= 0) {
+            setCurrentRow(row);
+            return true;
+        }
+    } else if (!value.isNull()) {
         const QString wanted = datasetformat::plainText(value);
         for (int i = 0; i < rowCount(); ++i) {
             if (i == m_current && isEditing())
@@ -1021,7 +1142,8 @@ bool Dataset::locate(const QString &column, const QVariant &value)
     QStringList conds = conditions(params);
     conds << columnInfo(col).name + QStringLiteral(" = :BRM$V1");
     params.insert(QStringLiteral("BRM$V1"), value);
-    const auto composed = datasetsql::compose(m_parts, conds, orderTerms(), hiddenExpressions());
+    // The plain order: the server sorts the few matching rows instead of walking a folded index.
+    const auto composed = datasetsql::compose(m_parts, conds, plainOrderTerms(), hiddenExpressions());
     db::Statement &st = prepared(composed.sql);
     bindAll(st, params);
     st.open();
@@ -1045,15 +1167,15 @@ Dataset::Bookmark Dataset::bookmarkAt(int row) const
 
 int Dataset::rowOfBookmark(const Bookmark &bookmark) const
 {
-    if (bookmark.isEmpty())
+    if (bookmark.size() != m_keyCols.size() || bookmark.isEmpty())
         return -1;
-    for (int i = 0; i < rowCount(); ++i)
-        if (sameValues(keyOf(m_rows[size_t(i)]), bookmark))
-            return i;
-    return -1;
+    Values values(m_layout.count());
+    for (qsizetype i = 0; i < m_keyCols.size(); ++i)
+        values[m_keyCols[i]] = bookmark[i];
+    return rowOfKey(PackedRow::fromValues(m_layout, values));
 }
 
-std::optional<Dataset::Row> Dataset::readInResult(const Bookmark &bookmark)
+std::optional<PackedRow> Dataset::readInResult(const Bookmark &bookmark)
 {
     QVariantHash params;
     QStringList conds = conditions(params);
@@ -1062,11 +1184,10 @@ std::optional<Dataset::Row> Dataset::readInResult(const Bookmark &bookmark)
     return readSingleRow(composed.sql, params);
 }
 
-void Dataset::startWindowAt(const Row &row, const Bookmark &bookmark)
+void Dataset::startWindowAt(const PackedRow &row, const Bookmark &bookmark)
 {
-    QVariantHash params;
-    const QString c = datasetsql::atOrAfter(orderTerms(), orderValues(row), QStringLiteral("BRM$K"), params);
-    startWindow({c}, params, false);
+    const QVariantList from = orderValues(row);
+    startWindow(&from, false);
     // Rows of equal ordering values may come before it.
     int at = rowOfBookmark(bookmark);
     while (at < 0 && canFetchMore() && fetchForward(m_pageSize) > 0)
@@ -1085,7 +1206,7 @@ bool Dataset::gotoBookmark(const Bookmark &bookmark)
         return true;
     }
     // The row must still belong to the dataset: then a window starts at its position.
-    const std::optional<Row> row = readInResult(bookmark);
+    const std::optional<PackedRow> row = readInResult(bookmark);
     if (!row)
         return false;
     run(Event::BeforeScroll);
@@ -1097,23 +1218,88 @@ bool Dataset::gotoBookmark(const Bookmark &bookmark)
 // ---------------------------------------------------------------------------------------------
 // Values
 
+QVariant Dataset::readBlobValue(const ColumnInfo &column, const db::BlobId &id) const
+{
+    db::Transaction &tra = m_session.readTransaction();
+    return column.isTextBlob ? QVariant(tra.readTextBlob(id)) : QVariant(tra.readBlob(id));
+}
+
 QVariant Dataset::resolved(int row, int column) const
 {
-    const bool editRow = isEditing() && row == m_current;
-    QVariant &v = editRow ? m_edit[column] : m_rows[size_t(row)][column];
+    const ColumnInfo &c = m_columns[size_t(column)];
+    if (isEditing() && row == m_current) {
+        QVariant &v = m_edit[column];
+        if (!isDeferred(v))
+            return v;
+        const QVariant contents = readBlobValue(c, v.value<db::BlobId>());
+        if (c.isTextBlob) {
+            // Text is kept once read; binary blobs (pictures, documents) are read each time.
+            v = contents;
+            if (!m_rows[size_t(row)].isNull(m_layout, column))
+                m_rows[size_t(row)] = m_rows[size_t(row)].withContents(m_layout, column, contents);
+        }
+        return contents;
+    }
+    const QVariant v = m_rows[size_t(row)].value(m_layout, column);
     if (!isDeferred(v))
         return v;
+    if (!c.isTextBlob)
+        return readBlobValue(c, v.value<db::BlobId>());
+    loadTexts(row, column);
+    const QVariant loaded = m_rows[size_t(row)].value(m_layout, column);
+    if (!isDeferred(loaded))
+        return loaded;
+    const QVariant contents = readBlobValue(c, loaded.value<db::BlobId>());
+    m_rows[size_t(row)] = m_rows[size_t(row)].withContents(m_layout, column, contents);
+    return contents;
+}
+
+void Dataset::loadTexts(int row, int column) const
+{
+    // A grid asks for a memo cell by cell: read the block of rows around it in one statement
+    // instead of one blob read per cell. Texts too long for it stay ids and are read alone.
     const ColumnInfo &c = m_columns[size_t(column)];
-    const db::BlobId id = v.value<DeferredBlob>().id;
-    db::Transaction &tra = m_session.readTransaction();
-    if (c.isTextBlob) {
-        // Text is kept once read; binary blobs (pictures, documents) are read each time.
-        v = tra.readTextBlob(id);
-        if (editRow && row < rowCount())
-            m_rows[size_t(row)][column] = v;
-        return v;
+    const QString table = updateTable();
+    if (m_keyCols.isEmpty() || !c.fromTable || table.isEmpty())
+        return;
+    const int first = row - row % textBlock;
+    const int last = std::min(first + textBlock, rowCount()) - 1;
+    QList<Bookmark> keys;
+    for (int r = first; r <= last; ++r)
+        if (!(isEditing() && r == m_current) && isDeferred(m_rows[size_t(r)].value(m_layout, column)))
+            keys << keyOf(m_rows[size_t(r)]);
+    if (keys.size() < 2)
+        return;
+    // A fixed number of keys (the last repeated) keeps one prepared statement per column.
+    while (keys.size() < textBlock)
+        keys << keys.last();
+    QStringList keyFields, alternatives;
+    for (int k : m_keyCols)
+        keyFields << m_columns[size_t(k)].field;
+    QVariantHash params;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        alternatives << QStringLiteral("(") + keyCondition(keys[i], QStringLiteral("BRM$T%1_").arg(i), params) +
+                            QStringLiteral(")");
+    const QString sql =
+        QStringLiteral("SELECT %1, IIF(CHAR_LENGTH(%2) <= %3, CAST(%2 AS VARCHAR(%3)), NULL) FROM %4 WHERE %5")
+            .arg(keyFields.join(QStringLiteral(", ")), c.field, QString::number(textBlockChars), table,
+                 alternatives.join(QStringLiteral(" OR ")));
+    db::Statement &st = prepared(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.bind(it.key(), it.value());
+    st.open();
+    const int n = int(m_keyCols.size());
+    while (st.fetch()) {
+        if (st.isNull(n))
+            continue;
+        Bookmark key;
+        for (int i = 0; i < n; ++i)
+            key << st.value(i);
+        const int r = rowOfBookmark(key);
+        if (r >= 0 && isDeferred(m_rows[size_t(r)].value(m_layout, column)))
+            m_rows[size_t(r)] = m_rows[size_t(r)].withContents(m_layout, column, st.value(n));
     }
-    return tra.readBlob(id);
+    st.close();
 }
 
 QVariant Dataset::valueAt(int row, int column) const
@@ -1158,13 +1344,8 @@ QVariant Dataset::oldValue(const QString &column) const
     const int idx = columnIndex(column);
     if (idx < 0 || !hasCurrentRow() || m_state == State::Insert)
         return {};
-    const QVariant &v = m_rows[size_t(m_current)][idx];
-    if (isDeferred(v)) {
-        db::Transaction &tra = m_session.readTransaction();
-        return m_columns[size_t(idx)].isTextBlob ? QVariant(tra.readTextBlob(v.value<DeferredBlob>().id))
-                                                 : QVariant(tra.readBlob(v.value<DeferredBlob>().id));
-    }
-    return v;
+    const QVariant v = m_rows[size_t(m_current)].value(m_layout, idx);
+    return isDeferred(v) ? readBlobValue(m_columns[size_t(idx)], v.value<db::BlobId>()) : v;
 }
 
 db::BlobId Dataset::blobId(const QString &column) const
@@ -1172,8 +1353,8 @@ db::BlobId Dataset::blobId(const QString &column) const
     const int idx = columnIndex(column);
     if (idx < 0 || !hasCurrentRow())
         return {};
-    const QVariant &v = isEditing() ? m_edit[idx] : m_rows[size_t(m_current)][idx];
-    return isDeferred(v) ? v.value<DeferredBlob>().id : db::BlobId();
+    const QVariant v = isEditing() ? m_edit[idx] : m_rows[size_t(m_current)].value(m_layout, idx);
+    return isDeferred(v) ? v.value<db::BlobId>() : db::BlobId();
 }
 
 namespace {
@@ -1323,7 +1504,7 @@ void Dataset::insert()
     checkBrowseMode();
     run(Event::BeforeInsert);
     run(Event::BeforeScroll);
-    Row row;
+    Values row;
     const int total = columnCount() + m_hidden;
     for (int i = 0; i < total; ++i)
         row << QVariant();
@@ -1363,7 +1544,8 @@ void Dataset::insert()
     const int at = m_current >= 0 ? m_current : 0;
     m_rowBeforeInsert = m_current;
     emit rowsAboutToBeInserted(at, at);
-    m_rows.insert(m_rows.begin() + at, row);
+    m_rows.insert(m_rows.begin() + at, PackedRow::fromValues(m_layout, row));
+    m_indexStale = true;
     m_current = at;
     if (m_rowBeforeInsert >= at)
         ++m_rowBeforeInsert;
@@ -1407,12 +1589,12 @@ void Dataset::edit()
         throw;
     }
     // Edit what the server holds now, not what was read earlier.
-    if (std::optional<Row> fresh = readBack(key)) {
-        m_rows[size_t(m_current)] = *fresh;
+    if (std::optional<PackedRow> fresh = readBack(key)) {
+        m_rows[size_t(m_current)] = std::move(*fresh);
         emit rowChanged(m_current);
     }
     m_lock = std::move(lock);
-    m_edit = m_rows[size_t(m_current)];
+    m_edit = m_rows[size_t(m_current)].values(m_layout);
     m_modified.clear();
     m_dirty = false;
     changeState(State::Edit);
@@ -1429,11 +1611,11 @@ void Dataset::post()
         const QHash<QString, QString> previous = m_criteria;
         m_criteria = m_searchCriteria;
         try {
-            startWindow({}, {}, true);
+            startWindow(nullptr, true);
         } catch (...) {
             m_criteria = previous;
             try {
-                startWindow({}, {}, true); // the rows of the criteria in force, should they have gone
+                startWindow(nullptr, true); // the rows of the criteria in force, should they have gone
             } catch (...) {
             }
             throw;
@@ -1493,7 +1675,7 @@ void Dataset::post()
                                                  : it.value().toString().toUtf8();
                     st.bindBlob(it.key(), tra.writeBlob(bytes, m_blobProgress));
                 } else if (isDeferred(it.value())) {
-                    st.bindBlob(it.key(), it.value().value<DeferredBlob>().id);
+                    st.bindBlob(it.key(), it.value().value<db::BlobId>());
                 } else {
                     st.bind(it.key(), it.value());
                 }
@@ -1514,7 +1696,8 @@ void Dataset::post()
                 params.insert(QStringLiteral("BRM$V%1").arg(i), m_edit[i]);
             }
             const Bookmark oldKey = bookmark();
-            key = keyOf(m_edit);
+            for (int k : std::as_const(m_keyCols))
+                key << m_edit[k];
             if (!sets.isEmpty()) {
                 const QString cond = keyCondition(oldKey, QStringLiteral("BRM$K"), params);
                 db::Statement st(
@@ -1546,7 +1729,7 @@ void Dataset::post()
     }
     // The row is stored and committed: from here on the dataset browses whatever happens. Read
     // it back so that values the database computes show at once, on the same row.
-    std::optional<Row> fresh;
+    std::optional<PackedRow> fresh;
     QString readBackError;
     try {
         fresh = readBack(key);
@@ -1554,13 +1737,18 @@ void Dataset::post()
         translate(e);
         readBackError = e.text();
     }
-    Row row = fresh ? *fresh : m_edit;
-    if (!fresh)
+    PackedRow row;
+    if (fresh) {
+        row = std::move(*fresh);
+    } else {
+        Values values = m_edit;
         for (qsizetype k = 0; k < m_keyCols.size() && k < key.size(); ++k)
-            row[m_keyCols[k]] = key[k]; // the key the server gave the row
-    m_keys.remove(keyString(m_rows[size_t(m_current)]));
-    m_rows[size_t(m_current)] = row;
-    m_keys.insert(keyString(row));
+            values[m_keyCols[k]] = key[k]; // the key the server gave the row
+        row = PackedRow::fromValues(m_layout, values);
+    }
+    if (inserting || !row.sameKey(m_layout, m_keyCols, m_rows[size_t(m_current)]))
+        m_indexStale = true;
+    m_rows[size_t(m_current)] = std::move(row);
     m_edit.clear();
     m_modified.clear();
     m_dirty = false;
@@ -1612,6 +1800,7 @@ void Dataset::cancel()
     const int at = m_current;
     emit rowsAboutToBeRemoved(at, at);
     m_rows.erase(m_rows.begin() + at);
+    m_indexStale = true;
     m_edit.clear();
     m_modified.clear();
     m_dirty = false;
@@ -1671,8 +1860,8 @@ void Dataset::deleteRow()
     }
     const int at = m_current;
     emit rowsAboutToBeRemoved(at, at);
-    m_keys.remove(keyString(m_rows[size_t(at)]));
     m_rows.erase(m_rows.begin() + at);
+    m_indexStale = true;
     m_edit.clear();
     m_modified.clear();
     m_dirty = false;

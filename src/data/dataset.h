@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datasetcolumn.h"
+#include "data/datasetrows.h"
 #include "data/datasetsession.h"
 #include "data/datasetsql.h"
 #include "db/fbclient.h"
@@ -27,7 +28,16 @@
 // with a query bounded by the ordering's values, and pages before the window are read backwards
 // the same way. Rows of equal ordering values that reappear at a window's edge are recognised by
 // their key. A window that starts at the first row of the result "is at start"; one whose last row
-// is the result's last "is at end".
+// is the result's last "is at end". The rows are held packed (PackedRow) and found by their key
+// through an index, so neither memory nor a move grows faster than the rows held.
+//
+// An ordering of one expression is "folded" when the database has an ascending and a descending
+// index on exactly this expression (for the CLIENTS list by last name and a link to PROFILES):
+//     PROF_NUM || ASCII_CHAR(1) || COALESCE(UPPER(CONTACTLASTNAME), '') || ASCII_CHAR(1) || AUTOCLIENTNO
+// (the master link's columns, the ordering, the key columns that are not link columns). The rows
+// are then ordered by that one unique value, and every read (first page, last page, a sought
+// name, the pages before and after a window) walks one index between two bounds: its cost does
+// not grow with the list. Rows of equal names come in key order; NULL sorts as an empty text.
 //
 // Editing locks the row on the server at once (SELECT ... WITH LOCK in a read-committed no-wait
 // transaction held until post or cancel), so a second editor fails at the start of the edit. Every
@@ -146,6 +156,8 @@ public:
     int fetchBefore(int n = 0);
     // Exact number of rows of the result, counted by the server when not all are read.
     qint64 recordCount();
+    // The server's plan for reading the first page ("PLAN (CLIENTS ORDER ...)"): diagnostics.
+    QString plan();
 
     // ---- current row and navigation
     int currentRow() const { return m_current; }
@@ -219,7 +231,7 @@ signals:
     void focusRequested(const QString &column);
 
 private:
-    using Row = QList<QVariant>;
+    using Values = QList<QVariant>;
     struct Ordering {
         QString name;
         QString expr;
@@ -238,32 +250,49 @@ private:
 
     // Statement building
     void ensureParsed();
+    // The ordering as the statement or the chosen ordering gives it.
+    QList<datasetsql::OrderTerm> plainOrderTerms() const;
+    // The order the rows are read in: the folded expression when there is one.
     QList<datasetsql::OrderTerm> orderTerms() const;
+    void chooseOrder();
+    QString foldExpression(const QString &orderExpression) const;
     QStringList hiddenExpressions() const;
-    QStringList conditions(QVariantHash &params) const;
+    // The link to the master (unless withLinks is false) and the search criteria.
+    QStringList conditions(QVariantHash &params, bool withLinks = true) const;
+    // Conditions of a read in `order` (the window's order or its reverse) starting at the order
+    // values `from` (an edge row's, or a sought value), or at the first row without them.
+    QStringList windowConditions(const QList<datasetsql::OrderTerm> &order, const QVariantList *from,
+                                 const QString &prefix, QVariantHash &params) const;
     QString keyCondition(const Bookmark &key, const QString &prefix, QVariantHash &params) const;
-    db::Statement &prepared(const QString &sql);
+    db::Statement &prepared(const QString &sql) const;
     void bindAll(db::Statement &st, const QVariantHash &extra) const;
     void describe(const db::Statement &st);
 
     // Reading
-    Row readRow(const db::Statement &st) const;
+    PackedRow readRow(const db::Statement &st) const;
     // Runs a query expected to give at most one row and reads it.
-    std::optional<Row> readSingleRow(const QString &sql, const QVariantHash &params);
-    QString keyString(const Row &row) const;
-    Bookmark keyOf(const Row &row) const;
-    QVariantList orderValues(const Row &row) const;
+    std::optional<PackedRow> readSingleRow(const QString &sql, const QVariantHash &params);
+    Bookmark keyOf(const PackedRow &row) const;
+    QVariantList orderValues(const PackedRow &row) const;
     void closeCursors();
-    void startWindow(const QStringList &extraConditions, const QVariantHash &extraParams, bool fromStart);
+    // A new window at the first row, or at the row with the order values `from`.
+    void startWindow(const QVariantList *from, bool fromStart);
     int fetchForward(int n);
     // Opens a query in the given order starting at the edge row (the whole result without one).
-    db::Statement &openFrom(const QList<datasetsql::OrderTerm> &order, const Row *edge, const QString &prefix);
+    db::Statement &openFrom(const QList<datasetsql::OrderTerm> &order, const PackedRow *edge, const QString &prefix);
     // Reads up to n rows not held yet from the cursor; at its end closes it and sets atEdge.
-    std::vector<Row> readUnseen(db::Statement *&cursor, bool &atEdge, int n);
-    void setRows(std::vector<Row> rows, bool atStart, bool atEnd);
-    std::optional<Row> readBack(const Bookmark &key);
-    std::optional<Row> readInResult(const Bookmark &key);
-    void startWindowAt(const Row &row, const Bookmark &key);
+    std::vector<PackedRow> readUnseen(db::Statement *&cursor, bool &atEdge, int n);
+    void setRows(std::vector<PackedRow> rows, bool atStart, bool atEnd);
+    std::optional<PackedRow> readBack(const Bookmark &key);
+    std::optional<PackedRow> readInResult(const Bookmark &key);
+    void startWindowAt(const PackedRow &row, const Bookmark &key);
+    // The key-to-row index: rows appended or prepended are added; rows inserted or removed in the
+    // middle make it stale, and it is rebuilt when next asked.
+    void indexRows(int first, int last);
+    void rebuildIndex() const;
+    int rowOfKey(const PackedRow &key) const;
+    // Reads the text of a memo column for a block of rows around `row` in one statement.
+    void loadTexts(int row, int column) const;
     void loadEmpty();
     // Reads the first page, or no rows while the master has no row to link to.
     void queryFromStart();
@@ -274,6 +303,7 @@ private:
     void afterScroll();
     void notifyDetails(bool force);
     QVariant coerce(const ColumnInfo &column, const QVariant &value) const;
+    QVariant readBlobValue(const ColumnInfo &column, const db::BlobId &id) const;
     QVariant resolved(int row, int column) const;
 
     DataSession &m_session;
@@ -302,13 +332,18 @@ private:
 
     State m_state = State::Inactive;
     std::vector<ColumnInfo> m_columns;
+    RowLayout m_layout; // every column of the statement, hidden ones included
     QList<int> m_keyCols;
     QList<int> m_orderCols;
     int m_hidden = 0;
-    std::vector<Prepared> m_cache;
+    QString m_fold; // the folded ordering expression; empty when the rows are read in plain order
+    mutable std::vector<Prepared> m_cache;
 
-    mutable std::vector<Row> m_rows;
-    QSet<QString> m_keys;
+    mutable std::vector<PackedRow> m_rows;
+    // Row r is at position r + m_shift in the index (rows prepended lower m_shift).
+    mutable RowKeyIndex m_index;
+    mutable qint32 m_shift = 0;
+    mutable bool m_indexStale = false;
     int m_current = -1;
     bool m_atStart = true;
     bool m_atEnd = true;
@@ -317,7 +352,7 @@ private:
     qint64 m_count = -1;
 
     // Editing
-    mutable Row m_edit;
+    mutable Values m_edit;
     QSet<int> m_modified;
     bool m_dirty = false;
     int m_rowBeforeInsert = -1;

@@ -1,5 +1,6 @@
 #include "datasetsession.h"
 
+#include <QRegularExpression>
 #include <exception>
 
 void AutoCommitTransaction::execute(const QString &sql, const QVariantHash &params)
@@ -32,11 +33,48 @@ db::Transaction &DataSession::readTransaction()
 
 void DataSession::endReadTransaction()
 {
+    // A new connection may be to another database.
+    m_expressionIndexes.clear();
     if (!m_read)
         return;
     std::unique_ptr<db::Transaction> read = std::move(m_read);
     if (read->isActive() && m_attachment.isConnected())
         read->commit();
+}
+
+namespace {
+
+QString normalisedExpression(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s+")));
+    text = text.toUpper();
+    while (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+} // namespace
+
+bool DataSession::hasExpressionIndex(const QString &table, const QString &expression, bool descending)
+{
+    const QString name = table.toUpper();
+    auto it = m_expressionIndexes.find(name);
+    if (it == m_expressionIndexes.end()) {
+        std::pair<QSet<QString>, QSet<QString>> found;
+        db::Statement st(readTransaction(),
+                         QStringLiteral("SELECT RDB$EXPRESSION_SOURCE, RDB$INDEX_TYPE FROM RDB$INDICES "
+                                        "WHERE RDB$RELATION_NAME = :T AND RDB$EXPRESSION_SOURCE IS NOT NULL "
+                                        "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"));
+        st.bind(QStringLiteral("T"), name);
+        st.open();
+        while (st.fetch()) {
+            const QString source = normalisedExpression(st.value(0).toString());
+            (st.value(1).toInt() == 1 ? found.second : found.first).insert(source);
+        }
+        it = m_expressionIndexes.insert(name, found);
+    }
+    const QSet<QString> &set = descending ? it->second : it->first;
+    return set.contains(normalisedExpression(expression));
 }
 
 DataSession::Operation::Operation(DataSession &session) : m_session(session), m_uncaught(std::uncaught_exceptions())

@@ -3,6 +3,7 @@
 #include "db/fbclient.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -64,6 +65,10 @@ public:
     // Ends the browsing transaction (every cursor must be closed first).
     void endReadTransaction();
 
+    // Whether the database has an active index on exactly this expression of the table (compared
+    // without blanks and letter case), ascending or descending. Read once per connection.
+    bool hasExpressionIndex(const QString &table, const QString &expression, bool descending);
+
     // Nesting of dataset operations: deferred work runs when the outermost one ends.
     class Operation {
     public:
@@ -86,6 +91,8 @@ private:
 
     db::Attachment &m_attachment;
     std::unique_ptr<db::Transaction> m_read;
+    // Per table: the normalised expressions of its ascending and descending indexes.
+    QHash<QString, std::pair<QSet<QString>, QSet<QString>>> m_expressionIndexes;
     int m_depth = 0;
     std::vector<std::pair<QString, std::function<void()>>> m_deferred;
 };

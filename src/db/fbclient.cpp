@@ -595,25 +595,15 @@ QString exactNumericLimit(int sqlType, int fbScale, bool largest)
     return Decimal(units, -fbScale).toString();
 }
 
-void Statement::writeParam(int position, const QVariant &value)
+void encodeValue(const Column &column, const QVariant &value, unsigned char *data)
 {
-    unsigned char *data = &m_inBuf[m_inOffsets[position]];
-    short &nullFlag = *reinterpret_cast<short *>(&m_inBuf[m_inNullOffsets[position]]);
-    if (!value.isValid() || value.isNull()) {
-        nullFlag = -1;
-        return;
-    }
-    const unsigned type = m_inTypes[position];
-    const unsigned length = m_inLengths[position];
-    auto fail = [&](const QString &why) {
-        const QString name = m_paramOfPosition[position] >= 0 ? m_paramNames[m_paramOfPosition[position]]
-                                                              : QString::number(position + 1);
-        throw Error(QStringLiteral("Parameter %1: %2").arg(name, why));
-    };
+    const unsigned length = unsigned(column.length);
+    auto fail = [](const QString &why) { throw Error(why); };
     bool ok = true;
-    switch (type) {
+    switch (column.type) {
     case SQL_TEXT: {
-        const QByteArray bytes = value.toString().toUtf8();
+        const QByteArray bytes =
+            value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
         if (unsigned(bytes.size()) > length)
             fail(QStringLiteral("text too long"));
         std::memcpy(data, bytes.constData(), bytes.size());
@@ -632,21 +622,21 @@ void Statement::writeParam(int position, const QVariant &value)
     case SQL_LONG:
     case SQL_INT64: {
         qint64 units = 0;
-        switch (exactNumericFit(int(type), m_inScales[position], value, &units)) {
+        switch (exactNumericFit(column.type, column.scale, value, &units)) {
         case NumericFit::NotANumber:
             ok = false;
             break;
         case NumericFit::OutOfRange:
             fail(QStringLiteral("%1 is out of range (%2 to %3)")
-                     .arg(value.toString(), exactNumericLimit(int(type), m_inScales[position], false),
-                          exactNumericLimit(int(type), m_inScales[position], true)));
+                     .arg(value.toString(), exactNumericLimit(column.type, column.scale, false),
+                          exactNumericLimit(column.type, column.scale, true)));
             break;
         case NumericFit::Fits:
             break;
         }
-        if (type == SQL_SHORT)
+        if (column.type == SQL_SHORT)
             *reinterpret_cast<ISC_SHORT *>(data) = ISC_SHORT(units);
-        else if (type == SQL_LONG)
+        else if (column.type == SQL_LONG)
             *reinterpret_cast<ISC_LONG *>(data) = ISC_LONG(units);
         else
             *reinterpret_cast<ISC_INT64 *>(data) = units;
@@ -687,22 +677,94 @@ void Statement::writeParam(int position, const QVariant &value)
         ts->timestamp_time = encodeTime(dt.time());
         break;
     }
-    case SQL_BLOB: {
-        BlobId id;
-        if (value.userType() == qMetaTypeId<BlobId>())
-            id = value.value<BlobId>();
-        else if (value.typeId() == QMetaType::QByteArray)
-            id = m_tra.writeBlob(value.toByteArray());
-        else
-            id = m_tra.writeBlob(value.toString().toUtf8());
-        *reinterpret_cast<ISC_QUAD *>(data) = toQuad(id);
+    case SQL_BLOB:
+        if (value.userType() != qMetaTypeId<BlobId>())
+            fail(QStringLiteral("not a blob id"));
+        *reinterpret_cast<ISC_QUAD *>(data) = toQuad(value.value<BlobId>());
         break;
-    }
     default:
-        fail(QStringLiteral("unsupported type %1").arg(type));
+        fail(QStringLiteral("unsupported type %1").arg(column.type));
     }
     if (!ok)
         fail(QStringLiteral("cannot convert \"%1\"").arg(value.toString()));
+}
+
+QVariant decodeValue(const Column &c, const unsigned char *data)
+{
+    switch (c.type) {
+    case SQL_TEXT: {
+        // CHAR values come padded to their byte length: trim the padding.
+        qsizetype len = c.length;
+        if (c.subType == 1) // OCTETS
+            return QByteArray(reinterpret_cast<const char *>(data), len);
+        while (len > 0 && data[len - 1] == ' ')
+            --len;
+        return QString::fromUtf8(reinterpret_cast<const char *>(data), len);
+    }
+    case SQL_VARYING: {
+        const auto len = *reinterpret_cast<const ISC_USHORT *>(data);
+        const char *p = reinterpret_cast<const char *>(data + sizeof(ISC_USHORT));
+        if (c.subType == 1)
+            return QByteArray(p, len);
+        return QString::fromUtf8(p, len);
+    }
+    case SQL_SHORT: {
+        const qint64 v = *reinterpret_cast<const ISC_SHORT *>(data);
+        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(int(v));
+    }
+    case SQL_LONG: {
+        const qint64 v = *reinterpret_cast<const ISC_LONG *>(data);
+        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(int(v));
+    }
+    case SQL_INT64: {
+        const qint64 v = *reinterpret_cast<const ISC_INT64 *>(data);
+        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(v);
+    }
+    case SQL_FLOAT:
+        return double(*reinterpret_cast<const float *>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return *reinterpret_cast<const double *>(data);
+    case SQL_BOOLEAN:
+        return *reinterpret_cast<const FB_BOOLEAN *>(data) != FB_FALSE;
+    case SQL_TYPE_DATE:
+        return decodeDate(*reinterpret_cast<const ISC_DATE *>(data));
+    case SQL_TYPE_TIME:
+        return decodeTime(*reinterpret_cast<const ISC_TIME *>(data));
+    case SQL_TIMESTAMP: {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(data);
+        return QDateTime(decodeDate(ts->timestamp_date), decodeTime(ts->timestamp_time));
+    }
+    case SQL_BLOB:
+        return QVariant::fromValue(fromQuad(*reinterpret_cast<const ISC_QUAD *>(data)));
+    default:
+        throw Error(QStringLiteral("Unsupported column type %1 in %2").arg(c.type).arg(c.name));
+    }
+}
+
+void Statement::writeParam(int position, const QVariant &value)
+{
+    unsigned char *data = &m_inBuf[m_inOffsets[position]];
+    short &nullFlag = *reinterpret_cast<short *>(&m_inBuf[m_inNullOffsets[position]]);
+    if (!value.isValid() || value.isNull()) {
+        nullFlag = -1;
+        return;
+    }
+    Column c;
+    c.type = int(m_inTypes[position]);
+    c.scale = m_inScales[position];
+    c.length = int(m_inLengths[position]);
+    QVariant v = value;
+    if (c.type == SQL_BLOB && value.userType() != qMetaTypeId<BlobId>())
+        v = QVariant::fromValue(
+            m_tra.writeBlob(value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8()));
+    try {
+        encodeValue(c, v, data);
+    } catch (const Error &e) {
+        const QString name = m_paramOfPosition[position] >= 0 ? m_paramNames[m_paramOfPosition[position]]
+                                                              : QString::number(position + 1);
+        throw Error(QStringLiteral("Parameter %1: %2").arg(name, e.text()));
+    }
     nullFlag = 0;
 }
 
@@ -797,60 +859,27 @@ QVariant Statement::value(int col) const
     if (isNull(col))
         return {};
     const Column &c = m_columns[col];
-    const unsigned char *data = &m_outBuf[m_outOffsets[col]];
-    switch (c.type) {
-    case SQL_TEXT: {
-        // CHAR values come padded to their byte length: trim the padding.
-        qsizetype len = c.length;
-        while (len > 0 && data[len - 1] == ' ')
-            --len;
-        if (c.subType == 1) // OCTETS
-            return QByteArray(reinterpret_cast<const char *>(data), c.length);
-        return QString::fromUtf8(reinterpret_cast<const char *>(data), len);
-    }
-    case SQL_VARYING: {
-        const auto len = *reinterpret_cast<const ISC_USHORT *>(data);
-        const char *p = reinterpret_cast<const char *>(data + sizeof(ISC_USHORT));
-        if (c.subType == 1)
-            return QByteArray(p, len);
-        return QString::fromUtf8(p, len);
-    }
-    case SQL_SHORT: {
-        const qint64 v = *reinterpret_cast<const ISC_SHORT *>(data);
-        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(int(v));
-    }
-    case SQL_LONG: {
-        const qint64 v = *reinterpret_cast<const ISC_LONG *>(data);
-        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(int(v));
-    }
-    case SQL_INT64: {
-        const qint64 v = *reinterpret_cast<const ISC_INT64 *>(data);
-        return c.scale ? QVariant::fromValue(Decimal(v, -c.scale)) : QVariant(v);
-    }
-    case SQL_FLOAT:
-        return double(*reinterpret_cast<const float *>(data));
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return *reinterpret_cast<const double *>(data);
-    case SQL_BOOLEAN:
-        return *reinterpret_cast<const FB_BOOLEAN *>(data) != FB_FALSE;
-    case SQL_TYPE_DATE:
-        return decodeDate(*reinterpret_cast<const ISC_DATE *>(data));
-    case SQL_TYPE_TIME:
-        return decodeTime(*reinterpret_cast<const ISC_TIME *>(data));
-    case SQL_TIMESTAMP: {
-        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(data);
-        return QDateTime(decodeDate(ts->timestamp_date), decodeTime(ts->timestamp_time));
-    }
-    case SQL_BLOB: {
+    if (c.type == SQL_BLOB) {
         const BlobId id = blobId(col);
         if (c.subType == 1)
             return m_tra.readTextBlob(id);
         return m_tra.readBlob(id);
     }
-    default:
-        throw Error(QStringLiteral("Unsupported column type %1 in %2").arg(c.type).arg(c.name));
-    }
+    return decodeValue(c, &m_outBuf[m_outOffsets[col]]);
+}
+
+const unsigned char *Statement::data(int col) const
+{
+    return isNull(col) ? nullptr : &m_outBuf[m_outOffsets[col]];
+}
+
+QString Statement::plan() const
+{
+    detail::Status st;
+    const char *text = m_stmt->getPlan(&st, false);
+    if (st.failed())
+        m_tra.attachment().raise(st.error());
+    return QString::fromUtf8(text).trimmed();
 }
 
 QVariant selectValue(Transaction &tra, const QString &sql, const QVariantHash &params)

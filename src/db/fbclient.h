@@ -172,6 +172,10 @@ public:
     QVariant value(const QString &name) const;
     // Current row's blob column as an id, for streamed or deferred reads.
     BlobId blobId(int col) const;
+    // Current row's value as the server sent it (the layout decodeValue reads); null for NULL.
+    const unsigned char *data(int col) const;
+    // The server's plan of the statement ("PLAN (CLIENTS ORDER ...)").
+    QString plan() const;
 
     Transaction &transaction() const { return m_tra; }
 
@@ -196,6 +200,12 @@ private:
     // Reused by fetch(): a status object per row would cost an allocation each.
     std::unique_ptr<detail::Status> m_fetchStatus;
 };
+
+// One value in the client library's message layout of a column: decodeValue reads it (a blob as
+// its BlobId), encodeValue writes it (throws Error saying why a value does not fit; a blob must
+// be given as a BlobId). SQL_VARYING is a 16-bit length followed by the bytes.
+QVariant decodeValue(const Column &column, const unsigned char *data);
+void encodeValue(const Column &column, const QVariant &value, unsigned char *data);
 
 // Translates ":NAME" parameters into "?" outside literals, quoted names and comments.
 // Returns the SQL text and, per "?", the parameter name it stands for.

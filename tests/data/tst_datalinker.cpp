@@ -90,6 +90,31 @@ class TestDataLinker : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each of the client list's orderings, either way, is read by walking one index of the
+    // database: no sort of the profile's clients, no bitmap of them (the cost of a page does not
+    // grow with the list).
+    void clientOrderingsReadThroughAnIndex_data()
+    {
+        QTest::addColumn<QString>("ordering");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("the statement's own") << QString() << false;
+        for (const char *name : {"Last Name", "First Name", "AUTOCLIENTNO", "Internal Client #", "Postal", "COMPANY"})
+            for (const bool descending : {false, true})
+                QTest::addRow("%s%s", name, descending ? " descending" : "") << QString::fromLatin1(name) << descending;
+    }
+
+    void clientOrderingsReadThroughAnIndex()
+    {
+        QFETCH(QString, ordering);
+        QFETCH(bool, descending);
+        Office o;
+        o.dm.Client.setOrdering(ordering, descending);
+        const QString plan = o.dm.Client.plan();
+        QVERIFY2(plan.contains(QLatin1String("ORDER IX_CLIENTS_ORDER_")) && !plan.contains(QLatin1String("SORT")) &&
+                     !plan.contains(QLatin1String("INDEX (")),
+                 qPrintable(plan));
+    }
+
     void theProgramsRolesAreListedInNameOrder()
     {
         TestDatabase tdb;

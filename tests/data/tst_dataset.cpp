@@ -88,6 +88,38 @@ QStringList orderValuesOf(const QStringList &keys, db::Attachment &att, const QS
     return out;
 }
 
+// The clients of the current row of a profile list. The database has indexes for the client
+// list's orderings folded with the profile link (an upgrade step), so these read in folded order.
+struct ProfileClients {
+    Dataset profiles;
+    Dataset clients;
+    ProfileClients(DataSession &s, int page)
+        : profiles(s, QStringLiteral("OfficeInfo")), clients(s, QStringLiteral("Client"))
+    {
+        profiles.setSql(QStringLiteral("SELECT * FROM PROFILES ORDER BY PROF_NUM"));
+        profiles.setKeyColumns({QStringLiteral("PROF_NUM")});
+        clients.setSql(QStringLiteral("SELECT * FROM CLIENTS ORDER BY UPPER(CONTACTLASTNAME)"));
+        clients.setKeyColumns({QStringLiteral("PROF_NUM"), QStringLiteral("AUTOCLIENTNO")});
+        clients.setMaster(&profiles, {{QStringLiteral("PROF_NUM"), QStringLiteral("PROF_NUM")}});
+        clients.addOrdering(QStringLiteral("Last Name"), QStringLiteral("UPPER(CONTACTLASTNAME)"));
+        clients.addOrdering(QStringLiteral("COMPANY"), QStringLiteral("UPPER(COMPANY)"));
+        clients.setPageSize(page);
+    }
+    void open()
+    {
+        profiles.open();
+        clients.open();
+    }
+};
+
+void growBothWays(Dataset &ds, int step)
+{
+    while (ds.canFetchBefore())
+        ds.fetchBefore(step);
+    while (ds.canFetchMore())
+        ds.fetchMore(step);
+}
+
 } // namespace
 
 class TestDataset : public QObject {
@@ -152,6 +184,127 @@ private slots:
         got = windowKeys(*ds);
         QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), all.size());
         QCOMPARE(orderValuesOf(got, f.att, expr), allValues);
+    }
+
+    // A folded order is total: names, then client codes. Every way of reading the list gives
+    // exactly the server's order of those two, through one index.
+    void foldedWindowsFollowNameThenKey_data()
+    {
+        QTest::addColumn<QString>("ordering");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("sought");
+        QTest::newRow("surname with ties") << "Last Name" << false << "UPPER(CONTACTLASTNAME)"
+                                           << "smi";
+        QTest::newRow("surname descending") << "Last Name" << true << "UPPER(CONTACTLASTNAME)"
+                                            << "name3";
+        QTest::newRow("company with NULLs") << "COMPANY" << false << "UPPER(COMPANY)"
+                                            << "co3";
+        QTest::newRow("company descending") << "COMPANY" << true << "UPPER(COMPANY)"
+                                            << "co3";
+    }
+
+    void foldedWindowsFollowNameThenKey()
+    {
+        QFETCH(QString, ordering);
+        QFETCH(bool, descending);
+        QFETCH(QString, expr);
+        QFETCH(QString, sought);
+        Fixture f;
+        ProfileClients pc(*f.session, 7);
+        Dataset &ds = pc.clients;
+        ds.setOrdering(ordering, descending);
+        pc.open();
+        const QString plan = ds.plan();
+        QVERIFY2(plan.contains(QLatin1String("ORDER IX_CLIENTS_ORDER_")) && !plan.contains(QLatin1String("SORT")),
+                 qPrintable(plan));
+        const QString dir = descending ? QStringLiteral(" DESC") : QString();
+        const QStringList all = serverOrder(f.att, QStringLiteral("COALESCE(%1, '')%2, AUTOCLIENTNO%2").arg(expr, dir));
+        QCOMPARE(all.size(), 240);
+
+        growBothWays(ds, 20);
+        QCOMPARE(windowKeys(ds), all);
+        ds.last();
+        QCOMPARE(ds.text(QStringLiteral("AUTOCLIENTNO")), all.last());
+        growBothWays(ds, 6);
+        QCOMPARE(windowKeys(ds), all);
+
+        // A sought text: the first row at or after it in the list's order.
+        ds.first();
+        QVERIFY(ds.locateNearest(sought));
+        const int at = ds.currentRow();
+        const QString found = ds.text(QStringLiteral("AUTOCLIENTNO"));
+        growBothWays(ds, 5);
+        QCOMPARE(windowKeys(ds), all);
+        QCOMPARE(ds.currentRow(), all.indexOf(found));
+        const QStringList values = orderValuesOf(all, f.att, QStringLiteral("COALESCE(%1, '')").arg(expr));
+        const QString target = sought.toUpper();
+        for (int i = 0; i < all.indexOf(found); ++i)
+            QVERIFY(descending ? values[i] > target : values[i] < target);
+        QVERIFY(descending ? values[all.indexOf(found)] <= target : values[all.indexOf(found)] >= target);
+        Q_UNUSED(at);
+
+        // A row in the middle of equal names is found without reading the ones before it.
+        const QString middle = all[all.size() / 2];
+        ds.reopen();
+        QVERIFY(ds.gotoBookmark({1, middle}));
+        QCOMPARE(ds.text(QStringLiteral("AUTOCLIENTNO")), middle);
+        QCOMPARE(ds.currentRow(), 0);
+    }
+
+    void foldedListFollowsItsMasterRow()
+    {
+        Fixture f;
+        f.tdb.exec("INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (3, 'Empty')");
+        ProfileClients pc(*f.session, 10);
+        pc.open();
+        QCOMPARE(pc.clients.recordCount(), 240);
+        pc.profiles.next();
+        QCOMPARE(pc.clients.rowCount(), 1);
+        QCOMPARE(pc.clients.text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("Elsewhere"));
+        pc.profiles.next();
+        QCOMPARE(pc.clients.rowCount(), 0);
+        QVERIFY(!pc.clients.locateNearest(QStringLiteral("a")));
+        pc.clients.last();
+        QCOMPARE(pc.clients.rowCount(), 0);
+        pc.profiles.first();
+        // A text longer than any name: nothing comes at or after it; the list goes to its end.
+        QVERIFY(!pc.clients.locateNearest(QString(120, QLatin1Char('z'))));
+        QVERIFY(pc.clients.isLastRow());
+        QCOMPARE(pc.clients.text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("smith"));
+    }
+
+    // The window finds each of its rows by its bookmark however it grew or changed.
+    void bookmarksFindTheirRowsAsTheWindowChanges()
+    {
+        Fixture f;
+        auto ds = clients(*f.session, 5);
+        ds->open();
+        ds->locateNearest(QStringLiteral("name3"));
+        for (int i = 0; i < 3; ++i) {
+            ds->fetchBefore(5);
+            ds->fetchMore(5);
+        }
+        auto everyRowFound = [&] {
+            for (int i = 0; i < ds->rowCount(); ++i)
+                QCOMPARE(ds->rowOfBookmark(ds->bookmarkAt(i)), i);
+        };
+        everyRowFound();
+        ds->setCurrentRow(4);
+        ds->insert();
+        QCOMPARE(ds->currentRow(), 4);
+        ds->cancel();
+        everyRowFound();
+        const Dataset::Bookmark gone = ds->bookmarkAt(3);
+        ds->setCurrentRow(3);
+        ds->deleteRow();
+        everyRowFound();
+        QCOMPARE(ds->rowOfBookmark(gone), -1);
+        const Dataset::Bookmark kept = ds->bookmarkAt(7);
+        QCOMPARE(ds->rowOfBookmark({QStringLiteral("1"), kept[1]}), 7); // the key as text finds it too
+        QCOMPARE(ds->rowOfBookmark({1}), -1);
+        QVERIFY(ds->locate(QStringLiteral("AUTOCLIENTNO"), kept[1]));
+        QCOMPARE(ds->currentRow(), 7);
     }
 
     void locateNearestPositionsOnTheFirstMatchIgnoringCase()
@@ -632,6 +785,87 @@ private slots:
         ds.post(); // nothing to post
         db::Transaction tra(f.att, db::Isolation::ReadCommitted);
         QCOMPARE(db::selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM FRAGILE")).toInt(), 1);
+    }
+
+    // Rows are held packed: every type comes back as the client layer reads it from the server,
+    // after reading, after a post, and when a row is packed from edited values.
+    void everyTypeComesBackAsTheServerSentIt()
+    {
+        Fixture f;
+        f.tdb.exec("CREATE TABLE ALLTYPES (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, "
+                   "N NUMERIC(18,2), N4 NUMERIC(9,4), F FLOAT, D DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP, "
+                   "C CHAR(10), V VARCHAR(40), O CHAR(4) CHARACTER SET OCTETS, BO BOOLEAN, M BLOB SUB_TYPE 1, "
+                   "BI BLOB SUB_TYPE 0)");
+        f.tdb.exec("INSERT INTO ALLTYPES VALUES (1, -7, 2147483647, -9000000000000, 1234567.89, -3.1416, 1.5, "
+                   "2.25e10, '2024-02-29', '13:45:30.123', '1999-12-31 23:59:59', 'ab', 'Zoë über', x'00FF10'"
+                   ", TRUE, 'memo text', x'DEADBEEF');\n"
+                   "INSERT INTO ALLTYPES (ID) VALUES (2);\n"
+                   "INSERT INTO ALLTYPES (ID, C, V, N, BO) VALUES (3, '', '', 0, FALSE)");
+        Dataset ds(*f.session, QStringLiteral("AllTypes"));
+        ds.setSql(QStringLiteral("SELECT * FROM ALLTYPES ORDER BY ID"));
+        ds.setKeyColumns({QStringLiteral("ID")});
+        ds.open();
+        auto compareWithServer = [&] {
+            db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+            db::Statement st(tra, QStringLiteral("SELECT * FROM ALLTYPES ORDER BY ID"));
+            st.open();
+            for (int row = 0; st.fetch(); ++row)
+                for (int c = 0; c < st.columnCount(); ++c)
+                    QVERIFY2(ds.valueAt(row, c) == st.value(c),
+                             qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(st.columns()[size_t(c)].name)));
+        };
+        QCOMPARE(ds.rowCount(), 3);
+        compareWithServer();
+        ds.setCurrentRow(1);
+        ds.edit();
+        ds.setValue(QStringLiteral("V"), QStringLiteral("now set"));
+        ds.setValue(QStringLiteral("N"), QStringLiteral("-0.05"));
+        ds.setValue(QStringLiteral("M"), QStringLiteral("a new memo"));
+        ds.post();
+        compareWithServer();
+
+        // Packing edited values (a post whose row cannot be read back keeps them).
+        db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+        db::Statement st(tra, QStringLiteral("SELECT * FROM ALLTYPES WHERE ID = 1"));
+        const RowLayout layout(st.columns());
+        st.open();
+        QVERIFY(st.fetch());
+        QVariantList values;
+        for (int c = 0; c < st.columnCount(); ++c)
+            values << st.value(c);
+        const PackedRow packed = PackedRow::fromValues(layout, values);
+        for (int c = 0; c < st.columnCount(); ++c)
+            QVERIFY2(packed.value(layout, c) == values[c], qPrintable(st.columns()[size_t(c)].name));
+        QVERIFY(PackedRow().isNull(layout, 3));
+    }
+
+    // Memo texts shown for many rows are read a block of rows at a time; each row still gets its
+    // own text, a NULL stays NULL, and a text too long for the block's statement comes whole.
+    void memoTextsOfManyRowsComeWhole()
+    {
+        Fixture f;
+        f.tdb.exec("UPDATE CLIENTS SET NOTES = 'Note of ' || AUTOCLIENTNO WHERE MOD(CAST(SUBSTRING(AUTOCLIENTNO "
+                   "FROM 2) AS INTEGER), 4) <> 0;\n"
+                   "UPDATE CLIENTS SET NOTES = RPAD('', 9000, 'long ') WHERE AUTOCLIENTNO = 'C0007'");
+        auto ds = clients(*f.session, 50);
+        ds->setOrdering(QStringLiteral("AUTOCLIENTNO"));
+        ds->open();
+        while (ds->canFetchMore())
+            ds->fetchMore();
+        QCOMPARE(ds->rowCount(), 240);
+        const int notes = ds->columnIndex(QStringLiteral("NOTES"));
+        for (int row = ds->rowCount() - 1; row >= 0; --row) {
+            const QString code = ds->valueAt(row, ds->columnIndex(QStringLiteral("AUTOCLIENTNO"))).toString();
+            const QVariant text = ds->valueAt(row, notes);
+            if (code == QLatin1String("C0007")) {
+                QCOMPARE(text.toString().size(), 9000);
+                QVERIFY(text.toString().startsWith(QLatin1String("long long")));
+            } else if (code.mid(1).toInt() % 4 == 0) {
+                QVERIFY(text.isNull());
+            } else {
+                QCOMPARE(text.toString(), QStringLiteral("Note of ") + code);
+            }
+        }
     }
 
     void memoColumnsAreReadWhenAskedFor()
