@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+class DatasetModel;
+class FieldBinding;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class TCommand;
+class TDataAcc;
+class TMainInterface;
+class TPictureView;
+
+// The client details panel "Client Information": the client commands' tool bar, the current
+// client's fields (criteria while the client list is in search mode), the address labels, notes,
+// photograph and stored documents. It never writes the client.
+class TDFrmClientMain : public QWidget {
+    Q_OBJECT
+public:
+    TDFrmClientMain(TMainInterface &main, TDataAcc &data, QWidget *parent = nullptr);
+
+    // Rebuilds the address labels, the notes and the photograph from the current client.
+    void refreshDetails();
+
+    QToolBar *ToolBar = nullptr;
+    QLineEdit *First = nullptr;
+    QLineEdit *Last = nullptr;
+    QLineEdit *Internal = nullptr;
+    QLineEdit *RefKey = nullptr;
+    QLineEdit *Company = nullptr;
+    QLineEdit *Bus = nullptr;
+    QLineEdit *Home = nullptr;
+    QLineEdit *Fax = nullptr;
+    QLineEdit *Cell = nullptr;
+    QLineEdit *Email = nullptr;
+    QTabWidget *AddressTabs = nullptr;
+    QPlainTextEdit *AddressLabel = nullptr;
+    QPlainTextEdit *AlternateAddressLabel = nullptr;
+    QPlainTextEdit *Notes = nullptr;
+    TPictureView *Picture = nullptr;
+    QTableView *DocumentList = nullptr;
+    // The documents group's buttons, run on the selected document of DocumentList. They have no
+    // operation of their own: the document store gives them theirs (setOperation).
+    TCommand *DocumentView = nullptr;
+    TCommand *DocumentSaveAs = nullptr;
+    TCommand *DocumentDelete = nullptr;
+
+private:
+    QWidget *clientInfo();
+    QWidget *addressInfo();
+    QWidget *picture();
+    QWidget *documents();
+
+    TDataAcc &m_data;
+    FieldBinding *m_binding;
+};
