@@ -35,9 +35,10 @@ struct Criteria {
 };
 
 // The longest texts the boxes take: a surname or telephone number, wrapped in two %, must still fit
-// the 50 characters of its column.
+// the 50 characters of its column; a folded address (twice as long at most), wrapped, the 250
+// characters of CLIENTSEARCH.ADDRESS.
 constexpr int MaxNameOrPhone = 48;
-constexpr int MaxAddress = 500;
+constexpr int MaxAddress = 120;
 int maxLength(Box box);
 // Refuses a text longer than its box takes.
 void checkLengths(const Criteria &criteria);

@@ -9,7 +9,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,10 +54,11 @@ TDFrmAdvSearch::TDFrmAdvSearch(TDataAcc &data, QWidget *parent)
     UpdateBar->setIconSize(QSize(16, 16));
     UpdateBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     UpdateBar->addActions({Apply, Cancel});
-    auto *bars = new QHBoxLayout;
+    // One bar above the other: side by side they would not fit a narrow panel.
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(0);
     bars->addWidget(SearchBar);
     bars->addWidget(UpdateBar);
-    bars->addStretch();
 
     auto *groups = new QGridLayout;
     groups->addWidget(group(QStringLiteral("Identity"), {{"Internal", "INTERNALCLIENTNO"},

@@ -65,12 +65,14 @@ TDFrmConflict::TDFrmConflict(TDataAcc &data, QWidget *parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     new DatasetGridLink(Grid, Results, this);
-    // "Matched on" is the model's last column; it shows first.
+    Grid->setWordWrap(false);
+    // "Matched on" is the model's last column; it shows first, wide enough to read.
     const auto matchedOnFirst = [this] {
         QHeaderView *header = Grid->horizontalHeader();
         const int visual = header->visualIndex(Results->matchedOnColumn());
         if (visual > 0)
             header->moveSection(visual, 0);
+        Grid->setColumnWidth(Results->matchedOnColumn(), Grid->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     };
     connect(Results, &QAbstractItemModel::modelReset, this, matchedOnFirst);
     connect(Results, &QAbstractItemModel::columnsInserted, this, matchedOnFirst);

@@ -49,6 +49,11 @@ TDfrmSimpleSearch::TDfrmSimpleSearch(TDataAcc &data, QWidget *parent) : QWidget(
     buttons->addWidget(Search);
     buttons->addWidget(Clear);
 
+    // The matches by surname: read in one pass and sorted, where the order of the key would walk
+    // the whole key index to find a few late matches.
+    if (!data.SearchQuery.orderingNames().contains(QStringLiteral("Last Name")))
+        data.SearchQuery.addOrdering(QStringLiteral("Last Name"), QStringLiteral("CONTACTLASTNAME"));
+    data.SearchQuery.setOrdering(QStringLiteral("Last Name"));
     auto *model = new DatasetModel(&data.SearchQuery, this);
     Grid = new QTableView;
     Grid->setObjectName(QStringLiteral("SearchGrid"));
@@ -57,6 +62,7 @@ TDfrmSimpleSearch::TDfrmSimpleSearch(TDataAcc &data, QWidget *parent) : QWidget(
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
+    Grid->setWordWrap(false);
     new DatasetGridLink(Grid, model, this);
 
     auto *layout = new QVBoxLayout(this);

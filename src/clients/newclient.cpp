@@ -84,6 +84,7 @@ QLineEdit *TClientManage::edit(const QString &objectName, const char *column, in
     auto *e = new QLineEdit;
     e->setObjectName(objectName);
     e->setMaxLength(maxLength);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
     m_binding->bind(e, QLatin1String(column));
     return e;
 }

@@ -218,7 +218,7 @@ private slots:
 
     void conflictBoxesHaveALength()
     {
-        conflictcheck::checkLengths({QString(48, 'a'), QString(500, 'b'), QString(48, '1'), ""});
+        conflictcheck::checkLengths({QString(48, 'a'), QString(120, 'b'), QString(48, '1'), ""});
         try {
             conflictcheck::checkLengths({QString(49, 'a'), "", "", ""});
             QFAIL("no refusal");

@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(rows(o).size(), 5);
         auto *panel = o.panel<TDFrmConflict>(&TMainInterface::aqConflictChecker);
         QCOMPARE(panel->LastName->maxLength(), 48);
-        QCOMPARE(panel->Address->maxLength(), 500);
+        QCOMPARE(panel->Address->maxLength(), 120);
         // A 48-character surname wrapped in % still fits its parameter.
         search(o, {QString(48, 'x'), "", QString(48, '1'), QString(48, '2')}, false);
         QCOMPARE(o.ask().texts(), QStringList());
