@@ -1,5 +1,6 @@
 #include "frmclientlist.h"
 
+#include "clientfields.h"
 #include "clientsort.h"
 #include "data/datalinker.h"
 #include "data/datasetmodel.h"
@@ -80,11 +81,7 @@ QWidget *TDFrmClientList::infoStrip(TDataAcc &data)
 
     m_binding = new FieldBinding(&data.Client, this);
     auto field = [this](const QString &objectName, const char *column) {
-        auto *e = new QLineEdit;
-        e->setObjectName(objectName);
-        m_binding->bind(e, QLatin1String(column));
-        e->setReadOnly(true);
-        return e;
+        return boundClientBox(*m_binding, objectName, column);
     };
     GivenName = field(QStringLiteral("GivenName"), "CONTACTFIRSTNAME");
     Surname = field(QStringLiteral("Surname"), "CONTACTLASTNAME");

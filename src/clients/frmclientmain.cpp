@@ -36,7 +36,7 @@ QPlainTextEdit *label(const QString &objectName)
 } // namespace
 
 TDFrmClientMain::TDFrmClientMain(TMainInterface &main, TDataAcc &data, QWidget *parent)
-    : QWidget(parent), m_data(data), m_binding(new FieldBinding(&data.Client, this))
+    : QWidget(parent), m_binding(new FieldBinding(&data.Client, this)), Info(*m_binding), m_data(data)
 {
     setObjectName(QStringLiteral("TDFrmClientMain"));
     TCommandSet &c = main.commands();
@@ -76,40 +76,10 @@ TDFrmClientMain::TDFrmClientMain(TMainInterface &main, TDataAcc &data, QWidget *
 
 QWidget *TDFrmClientMain::clientInfo()
 {
-    auto field = [this](const QString &objectName, const char *column) {
-        auto *e = new QLineEdit;
-        e->setObjectName(objectName);
-        m_binding->bind(e, QLatin1String(column));
-        return e;
-    };
-    First = field(QStringLiteral("First"), "CONTACTFIRSTNAME");
-    Last = field(QStringLiteral("Last"), "CONTACTLASTNAME");
-    Internal = field(QStringLiteral("Internal"), "INTERNALCLIENTNO");
-    RefKey = field(QStringLiteral("RefKey"), "AUTOCLIENTNO");
-    Company = field(QStringLiteral("Company"), "COMPANY");
-    Bus = field(QStringLiteral("Bus"), "PHONENUMBER");
-    Home = field(QStringLiteral("Home"), "HOMENUMBER");
-    Fax = field(QStringLiteral("Fax"), "FAXNUMBER");
-    Cell = field(QStringLiteral("Cell"), "CELLNUMBER");
-    Email = field(QStringLiteral("Email"), "EMAILADDRESS");
-
-    auto *names = new QFormLayout;
-    names->addRow(QStringLiteral("First"), First);
-    names->addRow(QStringLiteral("Last"), Last);
-    names->addRow(QStringLiteral("Internal"), Internal);
-    names->addRow(QStringLiteral("Ref Key #"), RefKey);
-    names->addRow(QStringLiteral("Company"), Company);
-    auto *phones = new QFormLayout;
-    phones->addRow(QStringLiteral("Bus"), Bus);
-    phones->addRow(QStringLiteral("Home"), Home);
-    phones->addRow(QStringLiteral("Fax"), Fax);
-    phones->addRow(QStringLiteral("Cell"), Cell);
-    phones->addRow(QStringLiteral("Email"), Email);
-
     auto *box = new QGroupBox(QStringLiteral("Client Info"));
     auto *layout = new QHBoxLayout(box);
-    layout->addLayout(names, 1);
-    layout->addLayout(phones, 1);
+    layout->addLayout(Info.names, 1);
+    layout->addLayout(Info.numbers, 1);
     return box;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clientfields.h"
+
 #include <QWidget>
 
 class DatasetModel;
@@ -25,17 +27,12 @@ public:
     // Rebuilds the address labels, the notes and the photograph from the current client.
     void refreshDetails();
 
+private:
+    FieldBinding *m_binding; // before the boxes it binds
+
+public:
     QToolBar *ToolBar = nullptr;
-    QLineEdit *First = nullptr;
-    QLineEdit *Last = nullptr;
-    QLineEdit *Internal = nullptr;
-    QLineEdit *RefKey = nullptr;
-    QLineEdit *Company = nullptr;
-    QLineEdit *Bus = nullptr;
-    QLineEdit *Home = nullptr;
-    QLineEdit *Fax = nullptr;
-    QLineEdit *Cell = nullptr;
-    QLineEdit *Email = nullptr;
+    ClientInfoBoxes Info;
     QTabWidget *AddressTabs = nullptr;
     QPlainTextEdit *AddressLabel = nullptr;
     QPlainTextEdit *AlternateAddressLabel = nullptr;
@@ -55,5 +52,4 @@ private:
     QWidget *documents();
 
     TDataAcc &m_data;
-    FieldBinding *m_binding;
 };

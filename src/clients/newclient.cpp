@@ -40,15 +40,18 @@ QString TClientManage::refusalText()
 }
 
 TClientManage::TClientManage(Dataset &client, QWidget *parent)
-    : QDialog(parent), m_client(client), m_binding(new FieldBinding(&client, this))
+    : QDialog(parent), m_binding(new FieldBinding(&client, this)), Info(*m_binding), m_client(client)
 {
     setObjectName(QStringLiteral("TClientManage"));
     setWindowTitle(QStringLiteral("Client Management"));
     setModal(true);
 
+    for (QLineEdit *box : {Info.First, Info.Last, Info.Internal, Info.RefKey, Info.Company, Info.Bus, Info.Home,
+                           Info.Fax, Info.Cell, Info.Email})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
     auto *left = new QVBoxLayout;
-    left->addWidget(clientInfo());
-    left->addWidget(contactInfo());
+    left->addWidget(group(QStringLiteral("Client Info"), Info.names));
+    left->addWidget(group(QStringLiteral("Contact Info"), Info.numbers));
     left->addStretch();
     auto *right = new QVBoxLayout;
     right->addWidget(addressInfo());
@@ -79,47 +82,10 @@ TClientManage::TClientManage(Dataset &client, QWidget *parent)
     connect(&m_client, &Dataset::stateChanged, this, &TClientManage::showPicture);
 }
 
-QLineEdit *TClientManage::edit(const QString &objectName, const char *column, int maxLength)
+QWidget *TClientManage::group(const QString &title, QLayout *content)
 {
-    auto *e = new QLineEdit;
-    e->setObjectName(objectName);
-    e->setMaxLength(maxLength);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
-    m_binding->bind(e, QLatin1String(column));
-    return e;
-}
-
-QWidget *TClientManage::clientInfo()
-{
-    auto *box = new QGroupBox(QStringLiteral("Client Info"));
-    auto *form = new QFormLayout(box);
-    First = edit(QStringLiteral("First"), "CONTACTFIRSTNAME", 50);
-    Last = edit(QStringLiteral("Last"), "CONTACTLASTNAME", 50);
-    Internal = edit(QStringLiteral("Internal"), "INTERNALCLIENTNO", 30);
-    RefKey = edit(QStringLiteral("RefKey"), "AUTOCLIENTNO", 20);
-    Company = edit(QStringLiteral("Company"), "COMPANY", 100);
-    form->addRow(QStringLiteral("First"), First);
-    form->addRow(QStringLiteral("Last"), Last);
-    form->addRow(QStringLiteral("Internal"), Internal);
-    form->addRow(QStringLiteral("Ref Key #"), RefKey);
-    form->addRow(QStringLiteral("Company"), Company);
-    return box;
-}
-
-QWidget *TClientManage::contactInfo()
-{
-    auto *box = new QGroupBox(QStringLiteral("Contact Info"));
-    auto *form = new QFormLayout(box);
-    Bus = edit(QStringLiteral("Bus"), "PHONENUMBER", 50);
-    Home = edit(QStringLiteral("Home"), "HOMENUMBER", 50);
-    Fax = edit(QStringLiteral("Fax"), "FAXNUMBER", 50);
-    Cell = edit(QStringLiteral("Cell"), "CELLNUMBER", 50);
-    Email = edit(QStringLiteral("Email"), "EMAILADDRESS", 100);
-    form->addRow(QStringLiteral("Bus"), Bus);
-    form->addRow(QStringLiteral("Home"), Home);
-    form->addRow(QStringLiteral("Fax"), Fax);
-    form->addRow(QStringLiteral("Cell"), Cell);
-    form->addRow(QStringLiteral("Email"), Email);
+    auto *box = new QGroupBox(title);
+    box->setLayout(content);
     return box;
 }
 
@@ -135,10 +101,10 @@ QWidget *TClientManage::addressInfo()
         addressEdit->setTabChangesFocus(true);
         addressEdit->setMaximumHeight(addressEdit->fontMetrics().lineSpacing() * 4 + 12);
         m_binding->bind(addressEdit, QLatin1String(address));
-        cityEdit = edit(prefix + QStringLiteral("City"), city, 50);
-        provinceEdit = edit(prefix + QStringLiteral("Province"), province, 50);
-        postalEdit = edit(prefix + QStringLiteral("Postal"), postal, 20);
-        countryEdit = edit(prefix + QStringLiteral("Country"), country, 50);
+        cityEdit = boundClientBox(*m_binding, prefix + QStringLiteral("City"), city, 50);
+        provinceEdit = boundClientBox(*m_binding, prefix + QStringLiteral("Province"), province, 50);
+        postalEdit = boundClientBox(*m_binding, prefix + QStringLiteral("Postal"), postal, 20);
+        countryEdit = boundClientBox(*m_binding, prefix + QStringLiteral("Country"), country, 50);
         form->addRow(QStringLiteral("Address"), addressEdit);
         form->addRow(QStringLiteral("City"), cityEdit);
         form->addRow(QStringLiteral("Prov/State"), provinceEdit);
@@ -217,7 +183,7 @@ int TClientManage::execute()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    First->setFocus();
+    Info.First->setFocus();
     return exec();
 }
 

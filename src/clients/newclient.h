@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clientfields.h"
+
 #include <QDialog>
 
 class Dataset;
@@ -7,6 +9,7 @@ class FieldBinding;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QLayout;
 class QPushButton;
 class TPictureView;
 
@@ -30,16 +33,11 @@ public:
     void copyPicture();
     void clearPicture();
 
-    QLineEdit *First = nullptr;
-    QLineEdit *Last = nullptr;
-    QLineEdit *Internal = nullptr;
-    QLineEdit *RefKey = nullptr;
-    QLineEdit *Company = nullptr;
-    QLineEdit *Bus = nullptr;
-    QLineEdit *Home = nullptr;
-    QLineEdit *Fax = nullptr;
-    QLineEdit *Cell = nullptr;
-    QLineEdit *Email = nullptr;
+private:
+    FieldBinding *m_binding; // made before the boxes it binds
+
+public:
+    ClientInfoBoxes Info;
     QPlainTextEdit *Address = nullptr;
     QLineEdit *City = nullptr;
     QLineEdit *Province = nullptr;
@@ -61,16 +59,13 @@ public slots:
     void reject() override;
 
 private:
-    QWidget *clientInfo();
-    QWidget *contactInfo();
+    QWidget *group(const QString &title, QLayout *content);
     QWidget *addressInfo();
     QWidget *notes();
     QWidget *picture();
-    QLineEdit *edit(const QString &objectName, const char *column, int maxLength);
     void post();
     void setPicture(const QVariant &data);
     void showPicture();
 
     Dataset &m_client;
-    FieldBinding *m_binding;
 };

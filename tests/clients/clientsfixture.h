@@ -55,3 +55,22 @@ struct ClientsOffice {
         return db::selectValue(tra, sql);
     }
 };
+
+// One office for the rows of data-driven tests that only read: made at the first row, kept to the
+// end of the test program.
+class SharedOffice {
+public:
+    explicit SharedOffice(const char *seed) : m_seed(seed) {}
+    ClientsOffice &get()
+    {
+        if (!m_office)
+            m_office = std::make_unique<ClientsOffice>(m_seed);
+        m_office->ask().clear();
+        return *m_office;
+    }
+    void reset() { m_office.reset(); }
+
+private:
+    const char *m_seed;
+    std::unique_ptr<ClientsOffice> m_office;
+};

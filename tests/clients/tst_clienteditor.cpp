@@ -83,12 +83,9 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("code");
+        // The whole code table is in tst_clientrules; here the code as the editor stores it.
         QTest::newRow("Jones") << "Jones"
                                << "Mary" << QTime(14, 5, 9) << "JOM140509";
-        QTest::newRow("de Groot") << "de Groot"
-                                  << "Anna" << QTime(9, 0, 0) << "DEA090000";
-        QTest::newRow("O") << "O"
-                           << "Li" << QTime(23, 59, 59) << "OL235959";
         QTest::newRow("not ASCII") << "Østergård"
                                    << "Åse" << QTime(10, 11, 12) << "ØSÅ101112";
     }
@@ -104,9 +101,9 @@ private slots:
             QCOMPARE(e.windowTitle(), QString("Client Management"));
             QCOMPARE(e.Country->text(), QString("Canada"));
             QCOMPARE(e.AltCountry->text(), QString());
-            type(e.Last, surname);
-            type(e.First, given);
-            type(e.RefKey, "MINE01"); // replaced by the code
+            type(e.Info.Last, surname);
+            type(e.Info.First, given);
+            type(e.Info.RefKey, "MINE01"); // replaced by the code
             e.OK->click();
         });
         QCOMPARE(o.select("SELECT COUNT(*) FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = '" + code +
@@ -133,11 +130,11 @@ private slots:
         ClientsOffice o(seed);
         at(QTime(12, 0, 0));
         withEditor(o, o.commands().AcClient_New, [&](TClientManage &e) {
-            type(e.Last, "Carter");
-            type(e.Company, "Carter Ltd.");
+            type(e.Info.Last, "Carter");
+            type(e.Info.Company, "Carter Ltd.");
             if (typedAndErased) {
-                type(e.First, "Cal");
-                type(e.First, "");
+                type(e.Info.First, "Cal");
+                type(e.Info.First, "");
             }
             e.OK->click();
             QCOMPARE(o.ask().texts(), QStringList{"Error: " + TClientManage::refusalText()});
@@ -146,8 +143,8 @@ private slots:
                              "These fields are required in order to create a unique ID"));
             QVERIFY(e.isVisible());
             QCOMPARE(o.dm.Client.state(), Dataset::State::Insert);
-            QCOMPARE(e.Last->text(), QString("Carter"));
-            QCOMPARE(e.Company->text(), QString("Carter Ltd."));
+            QCOMPARE(e.Info.Last->text(), QString("Carter"));
+            QCOMPARE(e.Info.Company->text(), QString("Carter Ltd."));
             e.Cancel->click();
         });
         // Cancelled: nothing was stored, and the client current before is current again.
@@ -162,8 +159,8 @@ private slots:
         QVERIFY(o.client("BAB100000"));
         at(QTime(16, 30, 0));
         withEditor(o, o.commands().AcClient_Edit, [&](TClientManage &e) {
-            QCOMPARE(e.Last->text(), QString("Baker"));
-            type(e.Last, "Zeller");
+            QCOMPARE(e.Info.Last->text(), QString("Baker"));
+            type(e.Info.Last, "Zeller");
             e.OK->click();
         });
         QCOMPARE(o.select("SELECT CONTACTLASTNAME FROM CLIENTS WHERE AUTOCLIENTNO = 'BAB100000'").toString(),
@@ -178,21 +175,21 @@ private slots:
         ClientsOffice o(seed);
         at(QTime(10, 0, 0));
         withEditor(o, o.commands().AcClient_New, [&](TClientManage &e) {
-            type(e.Last, "Smith");
-            type(e.First, "John");
+            type(e.Info.Last, "Smith");
+            type(e.Info.First, "John");
             e.OK->click();
         });
         withEditor(o, o.commands().AcClient_New, [&](TClientManage &e) {
-            type(e.Last, "Smithers");
-            type(e.First, "Jane");
-            type(e.Email, "jane@example.com");
+            type(e.Info.Last, "Smithers");
+            type(e.Info.First, "Jane");
+            type(e.Info.Email, "jane@example.com");
             // The same three letters in the same second: the code is taken.
             e.OK->click();
             QCOMPARE(o.ask().texts(),
                      QStringList{"Error: One or more uniquely identified fields exist already in the database."});
             QVERIFY(e.isVisible());
             QCOMPARE(o.dm.Client.state(), Dataset::State::Insert);
-            QCOMPARE(e.Email->text(), QString("jane@example.com"));
+            QCOMPARE(e.Info.Email->text(), QString("jane@example.com"));
             // A second later the code is free.
             at(QTime(10, 0, 1));
             e.OK->click();
@@ -207,10 +204,10 @@ private slots:
         ClientsOffice o(seed);
         at(QTime(11, 0, 0));
         withEditor(o, o.commands().AcClient_New, [&](TClientManage &e) {
-            type(e.Last, "Dunn");
-            type(e.First, "Dee");
-            type(e.Company, "Dunn & Co.");
-            type(e.Company, "");
+            type(e.Info.Last, "Dunn");
+            type(e.Info.First, "Dee");
+            type(e.Info.Company, "Dunn & Co.");
+            type(e.Info.Company, "");
             e.OK->click();
         });
         QCOMPARE(o.select("SELECT COUNT(*) FROM CLIENTS WHERE AUTOCLIENTNO = 'DUD110000' AND COMPANY = '' "
@@ -303,11 +300,11 @@ private slots:
         QVERIFY(panel);
         QVERIFY(o.client("ADA100000"));
         QCoreApplication::processEvents();
-        QCOMPARE(panel->First->text(), QString("Ann"));
+        QCOMPARE(panel->Info.First->text(), QString("Ann"));
         QCOMPARE(panel->AddressLabel->toPlainText(), QString("Ann Adams\n\nOttawa, ON\nK1P 5J2\nCanada"));
         QCOMPARE(panel->AlternateAddressLabel->toPlainText(), QString("Ann Adams\nJ9B 1K4"));
         // Typing into the panel does not edit the client.
-        QVERIFY(panel->Last->isReadOnly());
+        QVERIFY(panel->Info.Last->isReadOnly());
         QVERIFY(o.client("BAB100000"));
         QCoreApplication::processEvents();
         QCOMPARE(panel->AddressLabel->toPlainText(), QString("Bob Baker\n\n, \n\n"));

@@ -63,8 +63,11 @@ void focusIn(QWidget *w)
 
 class TestClientSearch : public QObject {
     Q_OBJECT
+    SharedOffice m_shared{seed};
 
 private slots:
+    void cleanupTestCase() { m_shared.reset(); }
+
     void searchBoxesMoveToTheFirstMatch_data()
     {
         QTest::addColumn<QString>("typed");
@@ -84,7 +87,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, surname);
-        ClientsOffice o(seed);
+        ClientsOffice &o = m_shared.get();
         o.window->hooks().applyClientSort(0);
         auto *list = o.panel<TDFrmClientList>(&TMainInterface::aqClientList);
         auto *incremental = o.panel<TDFrmIncrementalSearch>(&TMainInterface::aqIncrementalSearch);
@@ -194,7 +197,7 @@ private slots:
     {
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, found);
-        ClientsOffice o(seed);
+        ClientsOffice &o = m_shared.get();
         auto *panel = o.panel<TDfrmSimpleSearch>(&TMainInterface::aqSimpleSearch);
         for (int i = 0; i < 6; ++i)
             panel->Boxes[i]->setText(boxes[i]);
@@ -254,7 +257,7 @@ private slots:
         QVERIFY(o.commands().AcClient_Cancel->isEnabled());
         // The six name and code columns ignore letter case.
         QTest::keyClicks(panel->Boxes.value("CONTACTLASTNAME"), "smi*");
-        QCOMPARE(details->Last->text(), QString("smi*"));
+        QCOMPARE(details->Info.Last->text(), QString("smi*"));
         panel->Apply->trigger();
         QCOMPARE(o.dm.Client.state(), Dataset::State::Browse);
         QCOMPARE(o.dm.Client.recordCount(), 1);
@@ -273,7 +276,7 @@ private slots:
 
         // Nothing matches: no current client; reset brings every client of the profile back.
         panel->Search->trigger();
-        QTest::keyClicks(details->Email, "nobody@example.com");
+        QTest::keyClicks(details->Info.Email, "nobody@example.com");
         panel->Apply->trigger();
         QVERIFY(!o.dm.Client.hasCurrentRow());
         o.commands().AcClient_Reset->trigger();

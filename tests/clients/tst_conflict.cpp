@@ -64,8 +64,11 @@ void search(ClientsOffice &o, const QStringList &boxes, bool broad)
 
 class TestConflict : public QObject {
     Q_OBJECT
+    SharedOffice m_shared{seed};
 
 private slots:
+    void cleanupTestCase() { m_shared.reset(); }
+
     void exactSearch_data()
     {
         QTest::addColumn<QStringList>("boxes"); // Last Name, Address, Phone 1, Phone 2
@@ -87,8 +90,7 @@ private slots:
     {
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, found);
-        ClientsOffice o(seed);
-        const QString fixed = o.dm.ConflictQuery.sql();
+        ClientsOffice &o = m_shared.get();
         search(o, boxes, false);
         QCOMPARE(o.ask().texts(), QStringList());
         // Ordered by surname (clients of one surname in no particular order).
@@ -110,7 +112,17 @@ private slots:
         got.sort();
         found.sort();
         QCOMPARE(got, found);
-        QCOMPARE(o.dm.ConflictQuery.sql(), fixed);
+        QCOMPARE(o.dm.ConflictQuery.sql(), QString("SELECT *\n"
+                                                   "FROM CLIENTS\n"
+                                                   "WHERE \n"
+                                                   "(CLIENTS.CONTACTLASTNAME LIKE :LAST OR \n"
+                                                   "CLIENTS.PHONENUMBER LIKE :PHONE1 OR\n"
+                                                   "CLIENTS.HOMENUMBER LIKE :PHONE1 OR\n"
+                                                   "CLIENTS.HOMENUMBER LIKE :PHONE2 OR\n"
+                                                   "CLIENTS.PHONENUMBER LIKE :PHONE2 OR\n"
+                                                   "CLIENTS.BILLINGADDRESS LIKE :MAINADD OR\n"
+                                                   "CLIENTS.ALTADDRESS LIKE :MAINADD)\n"
+                                                   "ORDER BY CLIENTS.CONTACTLASTNAME"));
         QCOMPARE(o.dm.ConflictQuery.param("LAST").toString(),
                  boxes.value(0).isEmpty() ? QString("") : "%" + boxes.value(0) + "%");
         QVERIFY(!o.dm.ConflictQuery.param("LAST").isNull());
@@ -166,7 +178,7 @@ private slots:
     {
         QFETCH(QStringList, boxes);
         QFETCH(QStringList, found);
-        ClientsOffice o(seed);
+        ClientsOffice &o = m_shared.get();
         search(o, boxes, true);
         QStringList got = rows(o, true);
         got.sort();
@@ -201,39 +213,39 @@ private slots:
         QCOMPARE(rows(o), QStringList{"1:NON100000"});
     }
 
-    void theDatabaseKeepsTheSearchKeys_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QVariant>("key");
-        QTest::newRow("Smith") << "Smith" << QVariant("S53");
-        QTest::newRow("Smyth") << "Smyth" << QVariant("S53");
-        QTest::newRow("Schmidt") << "Schmidt" << QVariant("S53");
-        QTest::newRow("Müller") << "Müller" << QVariant("M46");
-        QTest::newRow("MUELLER") << "MUELLER" << QVariant("M46");
-        QTest::newRow("Thompson") << "Thompson" << QVariant("T525");
-        QTest::newRow("Thomson") << "Thomson" << QVariant("T525");
-        QTest::newRow("MacDonald") << "MacDonald" << QVariant("M235");
-        QTest::newRow("McDonald") << "McDonald" << QVariant("M235");
-        QTest::newRow("Phillips") << "Phillips" << QVariant("F412");
-        QTest::newRow("Filips") << "Filips" << QVariant("F412");
-        QTest::newRow("Côté") << "Côté" << QVariant("K3");
-        QTest::newRow("Kote") << "Kote" << QVariant("K3");
-        QTest::newRow("Straße") << "Straße" << QVariant("S362");
-        QTest::newRow("O'Brien") << "O'Brien" << QVariant("O165");
-        QTest::newRow("not Latin") << "陈" << QVariant();
-        QTest::newRow("empty") << "" << QVariant();
-    }
     void theDatabaseKeepsTheSearchKeys()
     {
-        QFETCH(QString, name);
-        QFETCH(QVariant, key);
-        ClientsOffice o(seed);
-        // Written by plain SQL, not the program: the trigger keeps the search row.
-        const QString quoted = QString(name).replace("'", "''");
-        o.tdb.exec("INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME) VALUES (1, 'KEY000000', '" + quoted +
-                   "')");
-        QCOMPARE(o.select("SELECT SURNAMEKEY FROM CLIENTSEARCH WHERE CLIENT_AUTOCLIENTNO = 'KEY000000'"), key);
-        QCOMPARE(o.select("SELECT SURNAME_KEY('" + quoted + "') FROM RDB$DATABASE"), key);
+        const QList<QPair<QString, QVariant>> keys{
+            {"Smith", "S53"},     {"Smyth", "S53"},     {"Schmidt", "S53"},  {"Müller", "M46"},
+            {"MUELLER", "M46"},   {"Thompson", "T525"}, {"Thomson", "T525"}, {"MacDonald", "M235"},
+            {"McDonald", "M235"}, {"Phillips", "F412"}, {"Filips", "F412"},  {"Côté", "K3"},
+            {"Kote", "K3"},       {"Straße", "S362"},   {"O'Brien", "O165"}, {"陈", QVariant()},
+            {"", QVariant()},
+        };
+        TestDatabase tdb;
+        tdb.exec("INSERT INTO PROFILES (PROF_NUM, PNAME) VALUES (1, 'Main')");
+        db::Attachment att;
+        att.connect(tdb.sysdba());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString code = QString("KEY%1").arg(i, 6, 10, QChar('0'));
+            // Written by plain SQL, not the program: the trigger keeps the search row.
+            {
+                db::Transaction tra(att, db::Isolation::ReadCommitted);
+                db::Statement ins(tra,
+                                  "INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME) VALUES (1, :C, :N)");
+                ins.bind("C", code);
+                ins.bind("N", keys[i].first);
+                ins.execute();
+                tra.commit();
+            }
+            db::Transaction tra(att, db::Isolation::ReadCommitted);
+            const QVariant stored = db::selectValue(
+                tra, "SELECT SURNAMEKEY FROM CLIENTSEARCH WHERE CLIENT_AUTOCLIENTNO = :C", {{"C", code}});
+            const QVariant computed =
+                db::selectValue(tra, "SELECT SURNAME_KEY(:N) FROM RDB$DATABASE", {{"N", keys[i].first}});
+            QVERIFY2(stored == keys[i].second && computed == keys[i].second,
+                     qPrintable(keys[i].first + ": " + stored.toString() + " / " + computed.toString()));
+        }
     }
 
     void searchRowsFollowTheirClient()
