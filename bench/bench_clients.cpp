@@ -12,14 +12,12 @@
 // The database is one made by scripts/volume-db (100,000 clients by default) at this version's
 // schema (scripts/upgrade-db brings an older one up to date).
 
+#include "benchtools.h"
 #include "clients/conflictcheck.h"
 #include "clients/frmconflict.h"
 #include "clients/frmsimplesearch.h"
 #include "clients/incrementalsearch.h"
 #include "core/settings.h"
-#include "data/datalinker.h"
-#include "db/fbclient.h"
-#include "sysdbapassword.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,32 +39,17 @@ double timed(const std::function<void()> &fn)
     QElapsedTimer t;
     t.start();
     fn();
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
-struct Samples {
-    std::vector<double> values;
-    void add(double ms) { values.push_back(ms); }
-    double median()
-    {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    }
-};
-
-// Opens a statement and reads up to n rows of every column (blobs as ids), as a grid's first page.
-int firstPage(db::Transaction &tra, const QString &sql, const QVariantHash &binds, int n = page)
+// Opens a statement and reads a grid's first page of it.
+int firstPage(db::Transaction &tra, const QString &sql, const QVariantHash &binds)
 {
     db::Statement st(tra, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         st.bind(it.key(), it.value());
     st.open();
-    int rows = 0;
-    for (; rows < n && st.fetch(); ++rows)
-        for (int c = 0; c < st.columnCount(); ++c)
-            (void)(st.columns()[size_t(c)].isBlob() ? QVariant::fromValue(st.blobId(c)) : st.value(c));
-    st.close();
-    return rows;
+    return bench::readRows(st, page);
 }
 
 // A dataset's first page, as its grid asks for it.
@@ -76,15 +59,12 @@ void fillPage(Dataset &ds)
         ds.fetchMore();
 }
 
-void report(const char *what, Samples &ours, Samples &bare, double ratioLimit)
+// The ratio line, and whether the search stays under 100 ms.
+void report(const char *what, const std::vector<double> &ours, const std::vector<double> &bare, double limit)
 {
-    const double o = ours.median();
-    const double b = bare.median();
-    const double ratio = b > 0 ? o / b : 0.0;
-    std::printf("%-46s ours %8.2f ms   bare %8.2f ms   ratio %5.2f", what, o, b, ratio);
-    if (ratioLimit > 0)
-        std::printf("  (limit %.1f) %s", ratioLimit, ratio <= ratioLimit ? "ok" : "OVER");
-    std::printf("  %s\n", o < 100.0 ? "under 100 ms" : "OVER 100 ms");
+    const double o = bench::median(ours);
+    bench::report(what, o, bench::median(bare), limit);
+    std::printf("%-58s %s\n", "", o < 100.0 ? "under 100 ms" : "OVER 100 ms");
 }
 
 } // namespace
@@ -104,10 +84,7 @@ int main(int argc, char **argv)
     QTemporaryDir settingsDir;
     Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
 
-    db::ConnectionParams params;
-    params.database = database;
-    params.user = QStringLiteral("SYSDBA");
-    params.password = localSysdbaPassword();
+    const db::ConnectionParams params = bench::params(database);
     try {
         TDataAcc dm;
         dm.DocketDB().connect(params);
@@ -139,16 +116,16 @@ int main(int argc, char **argv)
                                      " FROM CLIENTS WHERE PROF_NUM = 1 AND UPPER(CONTACTLASTNAME) >= :S "
                                      "ORDER BY UPPER(CONTACTLASTNAME)";
             const QStringList typed = {"m", "ma", "mar", "mart", "w", "wi", "wil", "b", "br", "bro", "s", "sm"};
-            Samples ours, bare, full;
+            std::vector<double> ours, bare, full;
             for (int r = 0; r < rounds; ++r)
                 for (const QString &text : typed) {
-                    ours.add(timed([&] { listSeek.seek(text); }));
-                    full.add(timed([&] { clientSeek.seek(text); }));
-                    bare.add(timed([&] { firstPage(tra, bareSeek, {{"S", text.toUpper()}}); }));
+                    ours.push_back(timed([&] { listSeek.seek(text); }));
+                    full.push_back(timed([&] { clientSeek.seek(text); }));
+                    bare.push_back(timed([&] { firstPage(tra, bareSeek, {{"S", text.toUpper()}}); }));
                 }
             report("Incremental search keystroke (the list)", ours, bare, 2.0);
-            std::printf("%-46s ours %8.2f ms (the shared client list: dockets, entries, summary follow)\n",
-                        "  the same keystroke on Client", full.median());
+            std::printf("%-58s ours %8.2f ms (the shared client list: dockets, entries, summary follow)\n",
+                        "  the same keystroke on Client", bench::median(full));
         }
 
         // ---- 2. Simple search, one box
@@ -157,22 +134,22 @@ int main(int argc, char **argv)
             // The grid lists the matches by surname; the bare query in the same order, and the bare
             // query in no order (the first matches found, a bound no sorted list can reach).
             for (const QString &text : {QStringLiteral("mit"), QStringLiteral("Zzq")}) {
-                Samples ours, bare, unordered;
+                std::vector<double> ours, bare, unordered;
                 const QString like = QStringLiteral("SELECT * FROM CLIENTS WHERE ContactLastName LIKE :L");
                 for (int r = 0; r < rounds; ++r) {
                     panel.Boxes[1]->setText(text);
-                    ours.add(timed([&] {
+                    ours.push_back(timed([&] {
                         panel.search();
                         fillPage(dm.SearchQuery);
                     }));
-                    bare.add(timed([&] {
+                    bare.push_back(timed([&] {
                         firstPage(tra, like + " ORDER BY CONTACTLASTNAME", {{"L", "%" + text + "%"}});
                     }));
-                    unordered.add(timed([&] { firstPage(tra, like, {{"L", "%" + text + "%"}}); }));
+                    unordered.push_back(timed([&] { firstPage(tra, like, {{"L", "%" + text + "%"}}); }));
                 }
                 const QByteArray what = QStringLiteral("Simple search, Last \"%1\"").arg(text).toUtf8();
                 report(what.constData(), ours, bare, 1.5);
-                std::printf("%-46s bare in no order %8.2f ms\n", "", unordered.median());
+                std::printf("%-58s bare in no order %8.2f ms\n", "", bench::median(unordered));
             }
         }
 
@@ -187,26 +164,26 @@ int main(int argc, char **argv)
             const QString exactSql = dm.ConflictQuery.sql();
             const QVariantHash exactParams = conflictcheck::exactParams(criteria);
             const conflictcheck::Statement broad = conflictcheck::broadStatement(conflictcheck::fold(tra, criteria));
-            Samples exactOurs, exactBare, broadOurs, broadBare;
+            std::vector<double> exactOurs, exactBare, broadOurs, broadBare;
             for (int r = 0; r < rounds; ++r) {
                 panel.BroadMatch->setChecked(false);
-                exactOurs.add(timed([&] {
+                exactOurs.push_back(timed([&] {
                     panel.search();
                     fillPage(dm.ConflictQuery);
                 }));
-                exactBare.add(timed([&] { firstPage(tra, exactSql, exactParams); }));
+                exactBare.push_back(timed([&] { firstPage(tra, exactSql, exactParams); }));
                 panel.BroadMatch->setChecked(true);
-                broadOurs.add(timed([&] {
+                broadOurs.push_back(timed([&] {
                     panel.search();
                     fillPage(dm.ConflictQuery);
                 }));
-                broadBare.add(timed([&] { firstPage(tra, broad.sql, broad.params); }));
+                broadBare.push_back(timed([&] { firstPage(tra, broad.sql, broad.params); }));
             }
             report("Conflict check, exact", exactOurs, exactBare, 1.5);
             report("Conflict check, broad", broadOurs, broadBare, 1.5);
-            std::printf("%-46s broad %8.2f ms   exact bare %8.2f ms   ratio %5.2f\n",
-                        "  broad against the exact statement", broadOurs.median(), exactBare.median(),
-                        broadOurs.median() / exactBare.median());
+            std::printf("%-58s broad %8.2f ms   exact bare %8.2f ms   ratio %5.2f\n",
+                        "  broad against the exact statement", bench::median(broadOurs), bench::median(exactBare),
+                        bench::median(broadOurs) / bench::median(exactBare));
         }
         dm.DisconnectAll();
     } catch (const db::Error &e) {
