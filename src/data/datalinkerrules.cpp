@@ -115,8 +115,8 @@ void TDataAcc::installBillingRules()
     // Questions before deleting.
     Client.on(
         E::BeforeDelete,
-        confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets will also be "
-                                     "deleted. This may affect other users on the network."),
+        confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets and stored "
+                                     "documents will also be deleted. This may affect other users on the network."),
                       Interaction::Icon::Warning));
     WorkDocket.on(
         E::BeforeDelete,

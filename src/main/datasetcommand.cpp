@@ -105,7 +105,8 @@ void TDatasetCommand::updateEnabled()
             break;
         case Operation::Post:
         case Operation::Cancel:
-            on = d->isEditing();
+            // In search mode saving applies the criteria and cancelling leaves search mode.
+            on = d->isEditing() || d->isSearching();
             break;
         case Operation::Refresh:
             on = browsing;

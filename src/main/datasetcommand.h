@@ -9,7 +9,7 @@ class QMenu;
 
 // A command acting generically on one shared dataset. Unlike program commands it enables and
 // disables itself from the dataset's state: navigation is off at the respective end, save and
-// cancel are on only while a row is edited or inserted, edit and delete only with a current row,
+// cancel are on only while a row is edited or inserted or criteria are typed (search mode), edit and delete only with a current row,
 // new only when the dataset can insert.
 class TDatasetCommand : public TCommand {
     Q_OBJECT

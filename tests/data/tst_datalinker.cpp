@@ -369,8 +369,8 @@ private slots:
         QTest::addColumn<QString>("remaining"); // rows of the row and its dependants
         QTest::newRow("client")
             << "Client"
-            << "Are you sure you wish to delete this client? All related dockets will also be deleted. "
-               "This may affect other users on the network."
+            << "Are you sure you wish to delete this client? All related dockets and stored documents will also be "
+               "deleted. This may affect other users on the network."
             << "SELECT (SELECT COUNT(*) FROM CLIENTS WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
                "(SELECT COUNT(*) FROM INVOICE WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') + "
                "(SELECT COUNT(*) FROM TIMEENTRIES WHERE PROF_NUM = 1 AND AUTOCLIENTNO = 'SMJO100000') "

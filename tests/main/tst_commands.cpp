@@ -195,8 +195,8 @@ private slots:
             << "DOJO100000"
             << "AcClient_Delete"
             << "CLIENTS"
-            << "Are you sure you wish to delete this client? All related dockets will also be deleted. "
-               "This may affect other users on the network.";
+            << "Are you sure you wish to delete this client? All related dockets and stored documents will also be "
+               "deleted. This may affect other users on the network.";
         QTest::newRow("closed docket")
             << "SMJA100000"
             << "AcDocket_Delete"
