@@ -200,7 +200,7 @@ QWidget *TClientSum::field(FieldBinding *binding, const QString &column, bool mu
     if (multiLine) {
         auto *text = new QPlainTextEdit;
         text->setReadOnly(true);
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 4 + 12);
+        text->setMinimumHeight(text->fontMetrics().lineSpacing() * 4 + 12);
         widget = text;
     } else {
         auto *line = new QLineEdit;
@@ -240,9 +240,9 @@ void TClientSum::updateSummary()
     }
     m_timeCount->setText(countText(m_summary, "BTCOUNT", "UTCOUNT"));
     m_disbursementCount->setText(countText(m_summary, "BILLED_DIS_COUNT", "UNBILLED_DIS_COUNT"));
-    m_hoursRemaining->setText(hoursRemainingText(
-        hasDocket ? docket.value(QStringLiteral("HOURSASSIGNED")) : QVariant(),
-        m_summary.value(QStringLiteral("BILLED_TIME_COUNT")), m_summary.value(QStringLiteral("UNBILLED_TIME_COUNT"))));
+    m_hoursRemaining->setText(hoursRemainingText(hasDocket ? docket.value(QStringLiteral("HOURSASSIGNED")) : QVariant(),
+                                                 m_summary.value(QStringLiteral("BILLED_TIME_COUNT")),
+                                                 m_summary.value(QStringLiteral("UNBILLED_TIME_COUNT"))));
     const Dataset &client = m_data.Client;
     const bool hasClient = client.isActive() && client.hasCurrentRow();
     setWindowTitle(QStringLiteral("Client Summary: ") +

@@ -116,6 +116,8 @@ QWidget *TDFrmInvoice::buildHeading()
     m_docketMenu->setObjectName(QStringLiteral("DocketMenu"));
     m_docketMenu->setText(QStringLiteral("Docket"));
     m_docketMenu->setPopupMode(QToolButton::InstantPopup);
+    m_docketMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_docketMenu->setMinimumWidth(m_docketMenu->fontMetrics().horizontalAdvance(QStringLiteral("Docket")) + 32);
     auto *menu = new QMenu(m_docketMenu);
     menu->addAction(commandItem(m_commands.AcDocket_New, QStringLiteral("New"), menu));
     menu->addAction(commandItem(m_commands.AcDocket_Edit, QStringLiteral("Edit"), menu));

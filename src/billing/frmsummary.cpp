@@ -66,8 +66,7 @@ QString cellText(const TSummaryQuery &summary, const Row &row)
     case Kind::Money:
         return QStringLiteral("$") + summary.text(column);
     case Kind::Percent:
-        return QString::number(summary.text(column).toDouble(), 'g', QLocale::FloatingPointShortest) +
-               QLatin1Char('%');
+        return QString::number(summary.text(column).toDouble(), 'g', QLocale::FloatingPointShortest) + QLatin1Char('%');
     case Kind::Plain:
         return summary.text(column);
     case Kind::Heading:

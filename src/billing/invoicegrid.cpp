@@ -28,8 +28,8 @@ TInvoiceEntryGrid::TInvoiceEntryGrid(TDataAcc &data, Dataset &entries, const QSt
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setSectionResizeMode(m_model->sectionOf(spareColumn), QHeaderView::Stretch);
 
-    MarkBilled = command(QStringLiteral("MarkBilled"), QStringLiteral("Mark Billed"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                         [this] { markBilled(true); });
+    MarkBilled = command(QStringLiteral("MarkBilled"), QStringLiteral("Mark Billed"),
+                         QKeySequence(Qt::CTRL | Qt::Key_B), [this] { markBilled(true); });
     MarkUnbilled = command(QStringLiteral("MarkUnbilled"), QStringLiteral("Mark Unbilled"),
                            QKeySequence(Qt::CTRL | Qt::Key_U), [this] { markBilled(false); });
     SelectAll = command(QStringLiteral("SelectAll"), QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
@@ -42,7 +42,7 @@ TInvoiceEntryGrid::TInvoiceEntryGrid(TDataAcc &data, Dataset &entries, const QSt
 }
 
 QAction *TInvoiceEntryGrid::command(const QString &name, const QString &caption, const QKeySequence &keys,
-                                   std::function<void()> operation)
+                                    std::function<void()> operation)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);

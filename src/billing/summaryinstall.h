@@ -9,10 +9,10 @@ class TSummaryQuery;
 
 // The financial summary and the views that show it.
 struct TSummaryViews {
-    TSummaryQuery *summary;      // the summary query, shared by the views below
-    TDFrmSummary *summaryPanel;  // in the "Summary" panel
-    TDFrmInvoice *invoicePanel;  // in the "Invoice" panel
-    TClientSum *clientSummary;   // the client summary dialog (AcClient_Summary)
+    TSummaryQuery *summary;     // the summary query, shared by the views below
+    TDFrmSummary *summaryPanel; // in the "Summary" panel
+    TDFrmInvoice *invoicePanel; // in the "Invoice" panel
+    TClientSum *clientSummary;  // the client summary dialog (AcClient_Summary)
 };
 
 // Puts the summary and invoice panels in place, gives the client summary command its dialog, and

@@ -9,12 +9,19 @@ namespace {
 const QString money = QStringLiteral("$,0.00");
 
 // The columns shown as amounts wherever a bound control shows the result.
-const QStringList moneyColumns{
-    QStringLiteral("BILLED_TIME_TOTALS"), QStringLiteral("UNBILLED_TIME_TOTALS"), QStringLiteral("BILLED_DIS_TOTALS"),
-    QStringLiteral("UNBILLED_DIS_TOTALS"), QStringLiteral("SUBTOTAL"),          QStringLiteral("RETREM"),
-    QStringLiteral("TOTAL"),              QStringLiteral("UNBILLED_GST_DIS"),   QStringLiteral("UNBILLED_GST_TIME"),
-    QStringLiteral("UBT_COST"),           QStringLiteral("GSTOUT"),             QStringLiteral("UNBILLED_GST_TOTAL"),
-    QStringLiteral("DISCOUT")};
+const QStringList moneyColumns{QStringLiteral("BILLED_TIME_TOTALS"),
+                               QStringLiteral("UNBILLED_TIME_TOTALS"),
+                               QStringLiteral("BILLED_DIS_TOTALS"),
+                               QStringLiteral("UNBILLED_DIS_TOTALS"),
+                               QStringLiteral("SUBTOTAL"),
+                               QStringLiteral("RETREM"),
+                               QStringLiteral("TOTAL"),
+                               QStringLiteral("UNBILLED_GST_DIS"),
+                               QStringLiteral("UNBILLED_GST_TIME"),
+                               QStringLiteral("UBT_COST"),
+                               QStringLiteral("GSTOUT"),
+                               QStringLiteral("UNBILLED_GST_TOTAL"),
+                               QStringLiteral("DISCOUT")};
 
 // The procedure's text inputs are this wide: a longer id (one still being typed) is cut, not refused.
 QVariant fixedWidth(const QVariant &value, int width)
