@@ -95,39 +95,38 @@ void TCollapsibleGroup::setExpanded(bool expanded)
 }
 
 TClientSum::TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent)
-    : QDialog(parent), m_data(data), m_summary(summary), m_client(new FieldBinding(&data.Client, this)),
-      m_docket(new FieldBinding(&data.WorkDocket, this))
+    : QDialog(parent), m_data(data), m_summary(summary)
 {
     setObjectName(QStringLiteral("TClientSum"));
     setWindowTitle(QStringLiteral("Client Summary:"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(new TCollapsibleGroup(QStringLiteral("Contact Info"),
-                                          formOf({{QStringLiteral("Bus"), field(m_client, "PHONENUMBER")},
-                                                  {QStringLiteral("Home"), field(m_client, "HOMENUMBER")},
-                                                  {QStringLiteral("Fax"), field(m_client, "FAXNUMBER")},
-                                                  {QStringLiteral("Cell"), field(m_client, "CELLNUMBER")},
-                                                  {QStringLiteral("Email"), field(m_client, "EMAILADDRESS")}}),
+                                          formOf({{QStringLiteral("Bus"), field(&data.Client, "PHONENUMBER")},
+                                                  {QStringLiteral("Home"), field(&data.Client, "HOMENUMBER")},
+                                                  {QStringLiteral("Fax"), field(&data.Client, "FAXNUMBER")},
+                                                  {QStringLiteral("Cell"), field(&data.Client, "CELLNUMBER")},
+                                                  {QStringLiteral("Email"), field(&data.Client, "EMAILADDRESS")}}),
                                           this));
     left->addWidget(new TCollapsibleGroup(QStringLiteral("Client Info"),
-                                          formOf({{QStringLiteral("First"), field(m_client, "CONTACTFIRSTNAME")},
-                                                  {QStringLiteral("Last"), field(m_client, "CONTACTLASTNAME")},
-                                                  {QStringLiteral("Internal"), field(m_client, "INTERNALCLIENTNO")},
-                                                  {QStringLiteral("Ref Key #"), field(m_client, "AUTOCLIENTNO")},
-                                                  {QStringLiteral("Company"), field(m_client, "COMPANY")}}),
+                                          formOf({{QStringLiteral("First"), field(&data.Client, "CONTACTFIRSTNAME")},
+                                                  {QStringLiteral("Last"), field(&data.Client, "CONTACTLASTNAME")},
+                                                  {QStringLiteral("Internal"), field(&data.Client, "INTERNALCLIENTNO")},
+                                                  {QStringLiteral("Ref Key #"), field(&data.Client, "AUTOCLIENTNO")},
+                                                  {QStringLiteral("Company"), field(&data.Client, "COMPANY")}}),
                                           this));
     auto *addresses = new QTabWidget;
-    addresses->addTab(formOf({{QStringLiteral("Address"), field(m_client, "BILLINGADDRESS", true)},
-                              {QStringLiteral("City"), field(m_client, "CITY")},
-                              {QStringLiteral("Prov/State"), field(m_client, "STATEORPROVINCE")},
-                              {QStringLiteral("Country"), field(m_client, "COUNTRY_REGION")},
-                              {QStringLiteral("Postal/Zip"), field(m_client, "POSTALCODE")}}),
+    addresses->addTab(formOf({{QStringLiteral("Address"), field(&data.Client, "BILLINGADDRESS", true)},
+                              {QStringLiteral("City"), field(&data.Client, "CITY")},
+                              {QStringLiteral("Prov/State"), field(&data.Client, "STATEORPROVINCE")},
+                              {QStringLiteral("Country"), field(&data.Client, "COUNTRY_REGION")},
+                              {QStringLiteral("Postal/Zip"), field(&data.Client, "POSTALCODE")}}),
                       QStringLiteral("Address"));
-    addresses->addTab(formOf({{QStringLiteral("Address"), field(m_client, "ALTADDRESS", true)},
-                              {QStringLiteral("City"), field(m_client, "ALTCITY")},
-                              {QStringLiteral("Prov/State"), field(m_client, "ALTSTATEORPROVINCE")},
-                              {QStringLiteral("Country"), field(m_client, "ALTCOUNTRY_REGION")},
-                              {QStringLiteral("Postal/Zip"), field(m_client, "ALTPOSTALCODE")}}),
+    addresses->addTab(formOf({{QStringLiteral("Address"), field(&data.Client, "ALTADDRESS", true)},
+                              {QStringLiteral("City"), field(&data.Client, "ALTCITY")},
+                              {QStringLiteral("Prov/State"), field(&data.Client, "ALTSTATEORPROVINCE")},
+                              {QStringLiteral("Country"), field(&data.Client, "ALTCOUNTRY_REGION")},
+                              {QStringLiteral("Postal/Zip"), field(&data.Client, "ALTPOSTALCODE")}}),
                       QStringLiteral("Alternate"));
     left->addWidget(new TCollapsibleGroup(QStringLiteral("Address Info"), addresses, this));
     left->addStretch(1);
@@ -147,7 +146,7 @@ TClientSum::TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent)
     m_picture->addAction(copy);
     auto *middle = new QVBoxLayout;
     middle->addWidget(new TCollapsibleGroup(QStringLiteral("Picture"), m_picture, this));
-    middle->addWidget(new TCollapsibleGroup(QStringLiteral("Notes "), field(m_client, "NOTES", true), this), 1);
+    middle->addWidget(new TCollapsibleGroup(QStringLiteral("Notes "), field(&data.Client, "NOTES", true), this), 1);
 
     m_picker = new TDocketPicker(data.WorkDocket);
     m_picker->setObjectName(QStringLiteral("DocketPicker"));
@@ -161,17 +160,17 @@ TClientSum::TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent)
     m_disbursementCount = computed("DisbursementCount");
     m_timeCount = computed("TimeEntryCount");
     auto *quick = formOf({{QStringLiteral("Invoice #"), m_picker},
-                          {QStringLiteral("Opened Date"), field(m_docket, "DATEOPENED")},
-                          {QStringLiteral("Closed Date"), field(m_docket, "DATECLOSED")},
-                          {QStringLiteral("Hours Assigned"), field(m_docket, "HOURSASSIGNED")},
+                          {QStringLiteral("Opened Date"), field(&data.WorkDocket, "DATEOPENED")},
+                          {QStringLiteral("Closed Date"), field(&data.WorkDocket, "DATECLOSED")},
+                          {QStringLiteral("Hours Assigned"), field(&data.WorkDocket, "HOURSASSIGNED")},
                           {QStringLiteral("Hours Remaining"), m_hoursRemaining},
-                          {QStringLiteral("Childrens Lawyer "), field(m_docket, "OCLREFERENCE")},
+                          {QStringLiteral("Childrens Lawyer "), field(&data.WorkDocket, "OCLREFERENCE")},
                           {QStringLiteral("No. of Disbursements"), m_disbursementCount},
                           {QStringLiteral("No. of Time Entries"), m_timeCount},
-                          {QStringLiteral("Invoice Type"), field(m_docket, "DOCKTYPE")},
-                          {QStringLiteral("Retainer"), field(m_docket, "RETAINER")},
-                          {QStringLiteral("Retainer Remaining"), field(m_docket, "RETAINERREMAINING")},
-                          {QStringLiteral("Discount"), field(m_docket, "DISCOUNT")}});
+                          {QStringLiteral("Invoice Type"), field(&data.WorkDocket, "DOCKTYPE")},
+                          {QStringLiteral("Retainer"), field(&data.WorkDocket, "RETAINER")},
+                          {QStringLiteral("Retainer Remaining"), field(&data.WorkDocket, "RETAINERREMAINING")},
+                          {QStringLiteral("Discount"), field(&data.WorkDocket, "DISCOUNT")}});
     auto *right = new QVBoxLayout;
     right->addWidget(new TCollapsibleGroup(QStringLiteral("Quick Summary"), quick, this));
     right->addStretch(1);
@@ -194,7 +193,7 @@ TClientSum::TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent)
     connect(m_picker, &TDocketPicker::docketChosen, this, [this] { runUserOperation([this] { updateSummary(); }); });
 }
 
-QWidget *TClientSum::field(FieldBinding *binding, const QString &column, bool multiLine)
+QWidget *TClientSum::field(Dataset *dataset, const QString &column, bool multiLine)
 {
     QWidget *widget;
     if (multiLine) {
@@ -208,7 +207,7 @@ QWidget *TClientSum::field(FieldBinding *binding, const QString &column, bool mu
         widget = line;
     }
     widget->setObjectName(column);
-    binding->bind(widget, column);
+    m_fields.push_back({dataset, widget, column});
     return widget;
 }
 
@@ -263,8 +262,23 @@ void TClientSum::showPicture()
 void TClientSum::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Bound only while shown: the client's notes and addresses need not be read at every move.
+    for (const Field &f : std::as_const(m_fields)) {
+        FieldBinding *&binding = f.dataset == &m_data.Client ? m_client : m_docket;
+        if (!binding)
+            binding = new FieldBinding(f.dataset, this);
+        binding->bind(f.widget, f.column);
+    }
     runUserOperation([this] {
         showPicture();
         updateSummary();
     });
+}
+
+void TClientSum::hideEvent(QHideEvent *event)
+{
+    delete m_client;
+    delete m_docket;
+    m_client = m_docket = nullptr;
+    QDialog::hideEvent(event);
 }

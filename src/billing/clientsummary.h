@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class Dataset;
 class FieldBinding;
 class QLabel;
 class QLineEdit;
@@ -52,15 +53,24 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    QWidget *field(FieldBinding *binding, const QString &column, bool multiLine = false);
+    struct Field {
+        Dataset *dataset;
+        QWidget *widget;
+        QString column;
+    };
+
+    // A read-only box showing a column of the current client or docket.
+    QWidget *field(Dataset *dataset, const QString &column, bool multiLine = false);
     void showPicture();
 
     TDataAcc &m_data;
     TSummaryQuery &m_summary;
-    FieldBinding *m_client;
-    FieldBinding *m_docket;
+    QList<Field> m_fields;
+    FieldBinding *m_client = nullptr;
+    FieldBinding *m_docket = nullptr;
     TDocketPicker *m_picker = nullptr;
     QLineEdit *m_timeCount = nullptr;
     QLineEdit *m_disbursementCount = nullptr;

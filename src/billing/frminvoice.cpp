@@ -227,8 +227,10 @@ QStringList TDFrmInvoice::billToLines() const
 
 void TDFrmInvoice::RefreshLabel()
 {
-    m_billTo->clear();
-    m_billTo->setPlainText(billToLines().join(QLatin1Char('\n')));
+    // Laying the text out again is the costly part: a docket of the same client keeps the block.
+    const QString billTo = billToLines().join(QLatin1Char('\n'));
+    if (m_billTo->toPlainText() != billTo)
+        m_billTo->setPlainText(billTo);
     m_summary.requestRefresh();
 }
 

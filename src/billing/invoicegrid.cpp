@@ -25,8 +25,11 @@ TInvoiceEntryGrid::TInvoiceEntryGrid(TDataAcc &data, Dataset &entries, const QSt
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths are measured once, not at every docket change: sizing the columns to their contents
+    // anew costs more than reading the docket's rows.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(m_model->sectionOf(spareColumn), QHeaderView::Stretch);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TInvoiceEntryGrid::sizeColumnsOnce);
 
     MarkBilled = command(QStringLiteral("MarkBilled"), QStringLiteral("Mark Billed"),
                          QKeySequence(Qt::CTRL | Qt::Key_B), [this] { markBilled(true); });
@@ -51,6 +54,20 @@ QAction *TInvoiceEntryGrid::command(const QString &name, const QString &caption,
     connect(action, &QAction::triggered, this, [operation] { runUserOperation(operation); });
     addAction(action);
     return action;
+}
+
+void TInvoiceEntryGrid::sizeColumnsOnce()
+{
+    if (m_sized || !isVisible() || m_model->rowCount() == 0)
+        return;
+    m_sized = true;
+    resizeColumnsToContents();
+}
+
+void TInvoiceEntryGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    sizeColumnsOnce();
 }
 
 QAction *TInvoiceEntryGrid::commandFor(const QKeyEvent &key) const

@@ -46,14 +46,18 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QAction *command(const QString &name, const QString &caption, const QKeySequence &keys,
                      std::function<void()> operation);
     QAction *commandFor(const QKeyEvent &key) const;
+    // Sizes the columns to their contents the first time the grid shows rows.
+    void sizeColumnsOnce();
 
     TDataAcc &m_data;
     QPointer<Dataset> m_entries;
     DatasetModel *m_model;
     Texts m_texts;
+    bool m_sized = false;
 };

@@ -4,6 +4,9 @@
 #include "data/datasetformat.h"
 #include "main/useroperation.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+
 namespace {
 
 const QString money = QStringLiteral("$,0.00");
@@ -42,6 +45,25 @@ const QString TSummaryQuery::Sql =
 TSummaryQuery::TSummaryQuery(TDataAcc &data, QObject *parent) : QObject(parent), m_data(data)
 {
     setObjectName(QStringLiteral("Summary"));
+    // The browsing transaction ends, or the connection is replaced, only after the datasets are
+    // closed: the statement goes first.
+    data.WorkDocket.on(Dataset::Event::BeforeClose, [self = QPointer<TSummaryQuery>(this)](Dataset &) {
+        if (self)
+            self->m_statement.reset();
+    });
+}
+
+TSummaryQuery::~TSummaryQuery() = default;
+
+db::Statement &TSummaryQuery::statement()
+{
+    db::Transaction &tra = m_data.session().readTransaction();
+    if (!m_statement || m_preparedOn != &tra) {
+        m_statement.reset();
+        m_statement = std::make_unique<db::Statement>(tra, Sql);
+        m_preparedOn = &tra;
+    }
+    return *m_statement;
 }
 
 TSummaryQuery::Params TSummaryQuery::currentParams() const
@@ -77,13 +99,15 @@ void TSummaryQuery::run(const Params &params)
 {
     if (!m_data.DocketDB().isConnected())
         return;
-    db::Statement st(m_data.session().readTransaction(), Sql);
+    db::Statement &st = statement();
     st.bind(QStringLiteral("INVOICEID"), fixedWidth(params.invoiceId, 16));
     st.bind(QStringLiteral("DISCOUNT"), params.discount);
     st.bind(QStringLiteral("GSTR8"), params.gstRate);
     st.bind(QStringLiteral("PROF_NUM"), params.profNum);
     st.bind(QStringLiteral("CLIENTNO"), fixedWidth(params.clientNo, 20));
     st.open();
+    // Always closed again, also when reading fails: the statement is used once more next time.
+    const auto closeCursor = qScopeGuard([&st] { st.close(); });
     QStringList columns;
     QVector<QVariant> row;
     if (st.fetch()) {
@@ -92,7 +116,6 @@ void TSummaryQuery::run(const Params &params)
             row << st.value(c);
         }
     }
-    st.close();
     m_columns = columns;
     m_row = row;
     emit changed();

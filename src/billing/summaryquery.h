@@ -5,8 +5,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 class TDataAcc;
+namespace db {
+class Statement;
+class Transaction;
+} // namespace db
 
 // The financial summary of one docket: one row of the database's FINANCIAL_SUMMARY procedure. The
 // summary panel, the invoice panel's totals and the client summary all show this one result, so
@@ -27,6 +32,7 @@ public:
     static const QString Sql;
 
     explicit TSummaryQuery(TDataAcc &data, QObject *parent = nullptr);
+    ~TSummaryQuery() override;
 
     // Runs the procedure again for the current docket, client and profile. Does nothing while the
     // database is not connected; when the current client has no docket the result is emptied, so
@@ -57,7 +63,12 @@ signals:
     void changed();
 
 private:
+    // The statement, prepared once on the datasets' browsing transaction.
+    db::Statement &statement();
+
     TDataAcc &m_data;
+    std::unique_ptr<db::Statement> m_statement;
+    const db::Transaction *m_preparedOn = nullptr;
     QStringList m_columns;
     QVector<QVariant> m_row;
 };
