@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "clients/clientsinstall.h"
+#include "billing/summaryinstall.h"
 #include "core/applife.h"
 #include "core/singletons.h"
 #include "data/datalinker.h"
@@ -81,6 +82,7 @@ int runBrindlemark(const StartupOptions &options)
     // operations and fills the main window's hooks of its own steps (one call per feature folder).
     installClients(*mainInterface, *dataAcc);
     installDockets(*mainInterface, *dataAcc);
+    installSummary(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

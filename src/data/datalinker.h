@@ -5,6 +5,7 @@
 #include "db/fbclient.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -55,6 +56,11 @@ public:
     // keeps the resource. Without one, resources are never deleted.
     void setResourceDeletionConfirmer(std::function<bool()> confirm) { m_confirmResourceDeletion = std::move(confirm); }
 
+    // The dataset's own question before a row is deleted (on by default). Deleting many chosen rows
+    // asks once for all of them and switches the per-row question off meanwhile.
+    void setConfirmDelete(Dataset &dataset, bool on);
+    bool confirmsDelete(const Dataset &dataset) const;
+
     DataSession &session() { return m_session; }
     // Every shared dataset, in the order ConnectQueries opens them.
     QList<Dataset *> sharedDatasets();
@@ -67,6 +73,7 @@ private:
     AutoCommitTransaction m_compatibleTra{m_compatible, db::Isolation::ReadCommitted};
     DataSession m_session{m_docketDB};
     std::function<bool()> m_confirmResourceDeletion;
+    QSet<const Dataset *> m_quietDeletes;
 
 public:
     // ---- billing side (current profile -> client -> docket -> entries)

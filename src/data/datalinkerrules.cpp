@@ -47,10 +47,13 @@ Dataset::Hook validation(RequiredTest test)
     return [test](Dataset &ds) { checkRequired(ds, test); };
 }
 
-// A delete question: anything but OK cancels the delete silently.
-Dataset::Hook confirmDelete(const QString &text, Interaction::Icon icon)
+// A delete question, unless the data module has it switched off for the dataset: anything but OK
+// cancels the delete silently.
+Dataset::Hook confirmDelete(const TDataAcc &dm, const QString &text, Interaction::Icon icon)
 {
-    return [text, icon](Dataset &) {
+    return [&dm, text, icon](Dataset &ds) {
+        if (!dm.confirmsDelete(ds))
+            return;
         const QString title =
             icon == Interaction::Icon::Warning ? QStringLiteral("Warning") : QStringLiteral("Confirm");
         if (Interaction::current().message(title, text, icon, Interaction::Ok | Interaction::Cancel, Interaction::Ok) !=
@@ -69,6 +72,19 @@ Dataset::ErrorTranslator missingMaster(const QString &constraint, std::function<
 }
 
 } // namespace
+
+void TDataAcc::setConfirmDelete(Dataset &dataset, bool on)
+{
+    if (on)
+        m_quietDeletes.remove(&dataset);
+    else
+        m_quietDeletes.insert(&dataset);
+}
+
+bool TDataAcc::confirmsDelete(const Dataset &dataset) const
+{
+    return !m_quietDeletes.contains(&dataset);
+}
 
 void TDataAcc::installBillingRules()
 {
@@ -115,21 +131,25 @@ void TDataAcc::installBillingRules()
     // Questions before deleting.
     Client.on(
         E::BeforeDelete,
-        confirmDelete(QStringLiteral("Are you sure you wish to delete this client? All related dockets and stored "
+        confirmDelete(*this,
+                      QStringLiteral("Are you sure you wish to delete this client? All related dockets and stored "
                                      "documents will also be deleted. This may affect other users on the network."),
                       Interaction::Icon::Warning));
     WorkDocket.on(
         E::BeforeDelete,
-        confirmDelete(QStringLiteral("Are you sure you wish to delete this docket? All related time entries and "
+        confirmDelete(*this,
+                      QStringLiteral("Are you sure you wish to delete this docket? All related time entries and "
                                      "disbursements will also be deleted. This may affect other users on the "
                                      "network."),
                       Interaction::Icon::Warning));
-    WTimeEntry.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this time entry?"),
-                                                 Interaction::Icon::Warning));
-    DEntries.on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this disbursement?"),
-                                               Interaction::Icon::Warning));
+    WTimeEntry.on(E::BeforeDelete,
+                  confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this time entry?"),
+                                Interaction::Icon::Warning));
+    DEntries.on(E::BeforeDelete,
+                confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this disbursement?"),
+                              Interaction::Icon::Warning));
     for (Dataset *ds : {&ClientType, &DCategories, &DForCats, &WorkType})
-        ds->on(E::BeforeDelete, confirmDelete(QStringLiteral("Are you sure you wish to delete this item?"),
+        ds->on(E::BeforeDelete, confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this item?"),
                                               Interaction::Icon::Question));
 
     // After posting.
@@ -173,11 +193,11 @@ void TDataAcc::installBillingRules()
     });
 
     // The views, by role.
-    // The summary is computed from what the database holds: a row being typed changes nothing
-    // there until it is posted, so edits ask for it only once they are posted or cancelled.
-    auto summaryFor = [this](const Dataset &ds) {
-        if (!ds.isEditing())
-            request(QStringLiteral("summary"), [this] { emit summaryRefreshRequested(); });
+    // The summary takes the docket's discount and the profile's tax rate from their current rows,
+    // so it is asked for while those rows are typed into too: a discount shows in the totals as
+    // it is typed.
+    auto summaryFor = [this](const Dataset &) {
+        request(QStringLiteral("summary"), [this] { emit summaryRefreshRequested(); });
     };
     auto invoiceLabel = [this] {
         request(QStringLiteral("invoiceLabel"), [this] { emit invoiceLabelRefreshRequested(); });
@@ -244,7 +264,7 @@ void TDataAcc::installPlannerRules()
         emit contactsEditingChanged(false);
     });
     ContactsTable.on(E::BeforeDelete,
-                     confirmDelete(QStringLiteral("Delete this contact?"), Interaction::Icon::Question));
+                     confirmDelete(*this, QStringLiteral("Delete this contact?"), Interaction::Icon::Question));
     TasksTable.on(E::AfterPost,
                   [this](Dataset &) { request(QStringLiteral("TasksTable.reopen"), [this] { TasksTable.reopen(); }); });
 
