@@ -10,6 +10,7 @@
 #include "dockets/docketsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
+#include "planner/plannerinstall.h"
 
 #include <QApplication>
 #include <memory>
@@ -79,6 +80,7 @@ int runBrindlemark(const StartupOptions &options)
     // The feature parts: each puts its panels' views in place, gives the commands it owns their
     // operations and fills the main window's hooks of its own steps (one call per feature folder).
     installDockets(*mainInterface, *dataAcc);
+    installPlanner(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();
