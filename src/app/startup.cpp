@@ -12,6 +12,7 @@
 #include "dockets/docketsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
+#include "planner/plannerinstall.h"
 
 #include <QApplication>
 #include <memory>
@@ -83,6 +84,7 @@ int runBrindlemark(const StartupOptions &options)
     installClients(*mainInterface, *dataAcc);
     installDockets(*mainInterface, *dataAcc);
     installSummary(*mainInterface, *dataAcc);
+    installPlanner(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

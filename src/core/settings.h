@@ -149,6 +149,10 @@ inline BoolSetting ListItem(int i)
 {
     return {QStringLiteral("DayPlanner\\List\\") + QString::number(i), true};
 }
+// The resource id of each line of CheckedItems, so that the check marks follow the resources.
+inline const StringListSetting CheckedIds{QStringLiteral("DayPlanner\\CheckedIds")};
+// The reminders already shown (each is shown once, also across restarts).
+inline const StringListSetting Reminders{QStringLiteral("DayPlanner\\Reminders")};
 } // namespace DayPlanner
 
 } // namespace keys

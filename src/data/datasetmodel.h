@@ -36,6 +36,9 @@ public:
     // A click on a column title: the ordering linked to the column, reversed on a second click.
     void sort(int column, Qt::SortOrder order) override;
 
+    // Inside a change of the dataset's rows (rows inserted, removed or re-read).
+    bool isChanging() const { return m_changing > 0; }
+
     // Rows before the first one read (after a jump into the middle of the result).
     bool canFetchBefore() const;
     int fetchBefore();

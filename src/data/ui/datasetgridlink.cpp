@@ -61,7 +61,10 @@ void DatasetGridLink::followDataset(int row)
 
 void DatasetGridLink::viewRowChanged(int row)
 {
-    if (m_syncing || !m_model || !m_model->dataset() || row < 0)
+    // The view moves its current row by itself while rows are taken out or put in: that is not the
+    // user choosing a row (it would post a new row that is being cancelled). The dataset says where
+    // it is once the change is done.
+    if (m_syncing || !m_model || !m_model->dataset() || row < 0 || m_model->isChanging())
         return;
     m_syncing = true;
     try {

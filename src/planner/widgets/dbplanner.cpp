@@ -21,6 +21,7 @@ constexpr int edgeGrip = 4;         // pixels at an item's ends that resize it
 constexpr int positionGap = 7;      // free pixels at the end of a position, to reach its cells
 constexpr int captionBand = 17;     // height of an item's caption line
 constexpr int alarmCheckMs = 15000; // reminders are checked this often
+constexpr int dayLane = 22;         // height of an item's bar on an axis over days
 
 bool sameResource(const QVariant &a, const QVariant &b)
 {
@@ -115,6 +116,7 @@ void TDBPlanner::setItemSource(TPlannerItemSource *source)
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
+    m_store.setSource(source);
     if (m_source)
         connect(m_source, &TPlannerItemSource::changed, this, &TDBPlanner::refreshItems);
     refreshItems();
@@ -248,7 +250,9 @@ TDBPlanner::Geometry TDBPlanner::geometry(const QSize &size, bool scrolled) cons
         g.slot = m_scaleToFit ? std::max(2.0, double(tVisible) / g.slotTotal) : m_slotSize;
     else
         g.slot = std::max(g.vertical ? 40.0 : 56.0, double(tVisible) / g.slotTotal);
-    const double minPos = g.vertical ? 90 : 44;
+    double minPos = g.vertical ? 90 : 44;
+    if (!isDayTime())
+        minPos = std::max(minPos, double(m_maxLanes * dayLane + positionGap + 2));
     g.pos = g.positions > 0 ? std::max(minPos, double(pVisible) / g.positions) : pVisible;
     const QScrollBar *tBar = g.vertical ? verticalScrollBar() : horizontalScrollBar();
     const QScrollBar *pBar = g.vertical ? horizontalScrollBar() : verticalScrollBar();
@@ -314,36 +318,19 @@ QDateTime TDBPlanner::selectionEnd() const
 
 // ---- items
 
-int TDBPlanner::indexOf(const QString &id) const
-{
-    for (int i = 0; i < m_items.size(); ++i)
-        if (m_items[i].id() == id)
-            return i;
-    return -1;
-}
-
-const TPlannerItem *TDBPlanner::selectedItem() const
-{
-    return m_selected >= 0 && m_selected < m_items.size() ? &m_items[m_selected] : nullptr;
-}
-
 void TDBPlanner::selectItem(int index)
 {
-    if (index < -1 || index >= m_items.size())
-        index = -1;
-    if (index == m_selected)
+    if (!m_store.select(index))
         return;
-    m_selected = index;
     viewport()->update();
-    emit itemSelected(index);
+    emit itemSelected(m_store.selected());
 }
 
 void TDBPlanner::clearItems()
 {
     finishEditing(false);
-    m_items.clear();
+    m_store.clear();
     m_segments.clear();
-    m_selected = -1;
     viewport()->update();
 }
 
@@ -352,14 +339,11 @@ void TDBPlanner::refreshItems()
     if (!m_source || !m_source->isActive())
         return;
     finishEditing(false);
-    const QString selectedId = selectedItem() ? selectedItem()->id() : QString();
-    plannererrors::guarded([&] {
+    m_store.read([&] {
         m_positions = m_source->positions();
         m_periodStart = m_source->periodStart();
         m_periodEnd = m_source->periodEnd();
-        m_items = m_source->readItems();
     });
-    m_selected = selectedId.isEmpty() ? -1 : indexOf(selectedId);
     if (m_selection.position >= m_positions.size())
         m_selection = Selection();
     layoutItems();
@@ -397,7 +381,10 @@ QList<TDBPlanner::Segment> TDBPlanner::segmentsOf(const TPlannerItem &item, int 
         for (int p = 0; p < m_positions.size(); ++p) {
             if (!sameResource(m_positions[p].resource, item.resource))
                 continue;
-            add(p, origin.secsTo(item.start) / slotSecs, origin.secsTo(item.end) / slotSecs);
+            // On an axis over days an item covers the whole days it touches.
+            const double from = std::floor(origin.secsTo(item.start) / slotSecs);
+            const double to = std::max(from + 1, std::ceil(origin.secsTo(item.end) / slotSecs));
+            add(p, from, to);
         }
     }
     return list;
@@ -406,8 +393,9 @@ QList<TDBPlanner::Segment> TDBPlanner::segmentsOf(const TPlannerItem &item, int 
 void TDBPlanner::layoutItems()
 {
     m_segments.clear();
-    for (int i = 0; i < m_items.size(); ++i)
-        m_segments += segmentsOf(m_items[i], i);
+    m_maxLanes = 1;
+    for (int i = 0; i < m_store.items().size(); ++i)
+        m_segments += segmentsOf(m_store.items()[i], i);
     // Lanes per position.
     QHash<int, QList<int>> byPosition;
     for (int s = 0; s < m_segments.size(); ++s)
@@ -417,8 +405,14 @@ void TDBPlanner::layoutItems()
         for (int s : it.value())
             intervals.append({m_segments[s].from, m_segments[s].to});
         const QList<TLane> lanes = layoutLanes(intervals);
-        for (int k = 0; k < it.value().size(); ++k)
-            m_segments[it.value()[k]].lane = lanes[k];
+        for (int k = 0; k < it.value().size(); ++k) {
+            TLane lane = lanes[k];
+            // Bars over days keep one lane each, stacked.
+            if (!isDayTime())
+                lane.span = 1;
+            m_segments[it.value()[k]].lane = lane;
+            m_maxLanes = std::max(m_maxLanes, lane.lanes);
+        }
     }
     updateScrollBars();
     viewport()->update();
@@ -426,6 +420,13 @@ void TDBPlanner::layoutItems()
 
 QRectF TDBPlanner::segmentRect(const Geometry &g, const Segment &s) const
 {
+    if (!isDayTime()) {
+        const double p0 = g.pAt(s.position) + 2 + s.lane.lane * double(dayLane);
+        const double t0 = g.tAt(s.from) + 2;
+        const double t1 = g.tAt(s.to) - 2;
+        const double p1 = p0 + dayLane - 2;
+        return g.vertical ? QRectF(QPointF(p0, t0), QPointF(p1, t1)) : QRectF(QPointF(t0, p0), QPointF(t1, p1));
+    }
     const double width = std::max(4.0, g.pos - positionGap);
     const double p0 = g.pAt(s.position) + 1 + width * s.lane.lane / s.lane.lanes;
     const double p1 = g.pAt(s.position) + 1 + width * (s.lane.lane + s.lane.span) / s.lane.lanes - 1;
@@ -441,6 +442,28 @@ QRect TDBPlanner::itemRect(int index) const
         if (s.item == index)
             return segmentRect(g, s).toAlignedRect();
     return {};
+}
+
+void TDBPlanner::scrollToItem(int index)
+{
+    for (const Segment &s : m_segments) {
+        if (s.item != index)
+            continue;
+        const Geometry g = geometry(viewport()->size(), true);
+        QScrollBar *bar = g.vertical ? verticalScrollBar() : horizontalScrollBar();
+        bar->setValue(int(s.from * g.slot));
+        return;
+    }
+}
+
+void TDBPlanner::scrollToTime(const QTime &time)
+{
+    if (!isDayTime())
+        return;
+    const Geometry g = geometry(viewport()->size(), true);
+    const double slot = QTime(0, 0).secsTo(time) / 60.0 / m_unit - m_displayStart;
+    QScrollBar *bar = g.vertical ? verticalScrollBar() : horizontalScrollBar();
+    bar->setValue(int(std::max(0.0, slot) * g.slot));
 }
 
 int TDBPlanner::segmentAt(const QPoint &point) const
@@ -462,16 +485,11 @@ QRect TDBPlanner::deleteButtonRect(const QRectF &r) const
 
 int TDBPlanner::insertItem(TPlannerItem item)
 {
-    const bool stored = plannererrors::guarded([&] {
-        if (m_source && m_source->isActive())
-            m_source->insertItem(item);
-    });
-    if (!stored)
+    const int index = m_store.insert(item);
+    if (index < 0)
         return -1;
-    m_items.append(item);
     layoutItems();
-    const int index = int(m_items.size()) - 1;
-    selectItem(index);
+    emit itemSelected(index);
     return index;
 }
 
@@ -488,46 +506,21 @@ int TDBPlanner::createItemAtSelection()
 
 bool TDBPlanner::updateItem(const TPlannerItem &changed)
 {
-    const int index = indexOf(changed.id());
-    TPlannerItem item = changed;
-    const bool stored = plannererrors::guarded([&] {
-        if (m_source && m_source->isActive())
-            m_source->updateItem(item);
-    });
-    if (!stored)
+    const int selected = m_store.selected();
+    if (!m_store.update(changed))
         return false;
-    if (item.isRecurring() || index < 0) {
-        // The whole series moves: read its occurrences again and keep this one selected.
-        refreshItems();
-        for (int i = 0; i < m_items.size(); ++i)
-            if (m_items[i].key == item.key && m_items[i].start == item.start)
-                selectItem(i);
-        return true;
-    }
-    m_items[index] = item;
     layoutItems();
+    if (m_store.selected() != selected)
+        emit itemSelected(m_store.selected());
     return true;
 }
 
 bool TDBPlanner::deleteItem(int index)
 {
-    if (index < 0 || index >= m_items.size())
-        return false;
     finishEditing(false);
-    const TPlannerItem item = m_items[index];
-    const bool removed = plannererrors::guarded([&] {
-        if (m_source && m_source->isActive())
-            m_source->deleteItem(item);
-    });
-    if (!removed)
+    if (!m_store.remove(index))
         return false;
-    m_selected = -1;
-    if (item.isRecurring()) {
-        refreshItems();
-    } else {
-        m_items.removeAt(index);
-        layoutItems();
-    }
+    layoutItems();
     emit itemSelected(-1);
     return true;
 }
@@ -544,7 +537,7 @@ void TDBPlanner::setAlarmsEnabled(bool on)
 
 void TDBPlanner::checkAlarms()
 {
-    plannererrors::guarded([&] { m_alarms.check(m_items, Clock::now()); });
+    plannererrors::guarded([&] { m_alarms.check(m_store.items(), Clock::now()); });
 }
 
 // ---- painting
@@ -552,7 +545,7 @@ void TDBPlanner::checkAlarms()
 QString TDBPlanner::slotLabel(int slot) const
 {
     if (!isDayTime())
-        return m_periodStart.addDays(slot).toString(QStringLiteral("ddd MM/dd"));
+        return m_periodStart.addDays(slot).toString(QStringLiteral("ddd\nMM/dd"));
     const QTime t = QTime(0, 0).addSecs((m_displayStart + slot) * m_unit * 60);
     if (t.minute() != 0)
         return t.toString(QStringLiteral(":mm"));
@@ -630,7 +623,7 @@ void TDBPlanner::paintGrid(QPainter &p, const Geometry &g) const
             continue;
         if (!segmentRect(g, s).intersects(content))
             continue;
-        paintItem(p, g, s, m_items[s.item], s.item == m_selected);
+        paintItem(p, g, s, m_store.items()[s.item], s.item == m_store.selected());
     }
     if (m_dragStarted && m_pressItem >= 0) {
         p.setOpacity(0.8);
@@ -655,15 +648,18 @@ void TDBPlanner::paintGrid(QPainter &p, const Geometry &g) const
             continue;
         p.setFont(major ? font() : small);
         p.setPen(major ? headerText : pal.color(QPalette::Mid).darker(150));
-        const QRectF r = g.vertical ? QRectF(bar.left(), g.tAt(s), bar.width() - 4, std::max(g.slot, 14.0))
-                                    : QRectF(g.tAt(s) + 3, bar.top(), std::max(g.slot, 30.0), bar.height());
+        const QRectF r =
+            g.vertical ? QRectF(bar.left(), g.tAt(s), bar.width() - 4, std::max(g.slot, 14.0))
+                       : QRectF(g.tAt(s) + 3, bar.top(), isDayTime() ? std::max(g.slot, 30.0) : g.slot, bar.height());
         const bool todays = !isDayTime() && m_periodStart.addDays(s) == today;
         if (todays) {
             QFont bold = p.font();
             bold.setBold(true);
             p.setFont(bold);
         }
-        p.drawText(r, (g.vertical ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label);
+        const int align =
+            isDayTime() ? (g.vertical ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter : Qt::AlignCenter;
+        p.drawText(isDayTime() ? r : r.adjusted(-3, 0, 0, 0), align, label);
         p.setPen(strongLine);
         if (g.vertical)
             p.drawLine(QPointF(bar.right() - (major ? 40 : 8), g.tAt(s)), QPointF(bar.right(), g.tAt(s)));
@@ -845,7 +841,7 @@ TPlannerItem TDBPlanner::dragged(const QPoint &point) const
     const int slot = std::clamp(int(std::floor((t - g.tOrigin() + g.tScroll) / g.slot)), -g.slotTotal, 2 * g.slotTotal);
     const int position =
         std::clamp(int(std::floor((q - g.pOrigin() + g.pScroll) / g.pos)), 0, std::max(0, g.positions - 1));
-    const TPlannerItem &original = m_items[m_pressItem];
+    const TPlannerItem &original = m_store.items()[m_pressItem];
     TPlannerItem item = original;
     const qint64 unit = slotSeconds();
     qint64 shift = qint64(slot - m_pressCell.slot) * unit;
@@ -888,12 +884,12 @@ void TDBPlanner::mousePressEvent(QMouseEvent *event)
         const Segment &s = m_segments[seg];
         const Geometry g = geometry(viewport()->size(), true);
         const QRectF r = segmentRect(g, s);
-        if (event->button() == Qt::LeftButton && m_deleteButtons && s.item == m_selected &&
+        if (event->button() == Qt::LeftButton && m_deleteButtons && s.item == m_store.selected() &&
             deleteButtonRect(r).contains(pos)) {
             deleteItem(s.item);
             return;
         }
-        m_pressedSelected = s.item == m_selected;
+        m_pressedSelected = s.item == m_store.selected();
         selectItem(s.item);
         if (event->button() != Qt::LeftButton)
             return;
@@ -903,7 +899,7 @@ void TDBPlanner::mousePressEvent(QMouseEvent *event)
         const double t = g.vertical ? pos.y() : pos.x();
         const double t0 = g.vertical ? r.top() : r.left();
         const double t1 = g.vertical ? r.bottom() : r.right();
-        const QList<Segment> parts = segmentsOf(m_items[s.item], s.item);
+        const QList<Segment> parts = segmentsOf(m_store.items()[s.item], s.item);
         const bool first = s.position == parts.first().position && s.from == parts.first().from;
         const bool last = s.position == parts.last().position && s.to == parts.last().to;
         if (first && t - t0 <= edgeGrip)
@@ -912,7 +908,7 @@ void TDBPlanner::mousePressEvent(QMouseEvent *event)
             m_drag = Drag::ResizeEnd;
         else
             m_drag = Drag::Move;
-        m_dragItem = m_items[s.item];
+        m_dragItem = m_store.items()[s.item];
         return;
     }
     const Cell cell = cellAt(pos);
@@ -967,13 +963,14 @@ void TDBPlanner::mouseReleaseEvent(QMouseEvent *event)
     const Drag drag = m_drag;
     const bool started = m_dragStarted;
     const int pressed = m_pressItem;
+    const bool itemDrag = (drag == Drag::Move || drag == Drag::ResizeStart || drag == Drag::ResizeEnd) && pressed >= 0;
+    const TPlannerItem changed = itemDrag ? dragged(event->position().toPoint()) : TPlannerItem();
     m_drag = Drag::None;
     m_dragStarted = false;
-    if ((drag == Drag::Move || drag == Drag::ResizeStart || drag == Drag::ResizeEnd) && pressed >= 0) {
-        const TPlannerItem changed = dragged(event->position().toPoint());
+    if (itemDrag) {
         m_pressItem = -1;
         if (started) {
-            const TPlannerItem &original = m_items[pressed];
+            const TPlannerItem &original = m_store.items()[pressed];
             if (changed.start != original.start || changed.end != original.end ||
                 !sameResource(changed.resource, original.resource))
                 updateItem(changed);
@@ -1010,12 +1007,12 @@ void TDBPlanner::keyPressEvent(QKeyEvent *event)
             emit insertRequested();
         return;
     case Qt::Key_Delete:
-        if (m_selected >= 0)
-            deleteItem(m_selected);
+        if (m_store.selected() >= 0)
+            deleteItem(m_store.selected());
         return;
     case Qt::Key_F2:
-        if (m_selected >= 0)
-            editCaption(m_selected);
+        if (m_store.selected() >= 0)
+            editCaption(m_store.selected());
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -1055,7 +1052,7 @@ void TDBPlanner::editCaption(int index)
         return;
     m_editing = index;
     m_editor = new QLineEdit(viewport());
-    m_editor->setText(m_items[index].caption);
+    m_editor->setText(m_store.items()[index].caption);
     m_editor->setGeometry(r.left() + 6, r.top() + 1, std::max(40, r.width() - 8), captionBand + 4);
     m_editor->selectAll();
     m_editor->installEventFilter(this);
@@ -1076,8 +1073,8 @@ void TDBPlanner::finishEditing(bool commit)
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
-    if (commit && index >= 0 && index < m_items.size() && text != m_items[index].caption) {
-        TPlannerItem item = m_items[index];
+    if (commit && index >= 0 && index < m_store.items().size() && text != m_store.items()[index].caption) {
+        TPlannerItem item = m_store.items()[index];
         item.caption = text;
         updateItem(item);
     }

@@ -3,6 +3,7 @@
 #include "alarmmessage.h"
 #include "itemlayout.h"
 #include "itemsource.h"
+#include "itemstore.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -88,10 +89,10 @@ public:
     QDateTime selectionEnd() const;
 
     // ---- items
-    const QList<TPlannerItem> &items() const { return m_items; }
-    int indexOf(const QString &id) const;
-    int selectedIndex() const { return m_selected; }
-    const TPlannerItem *selectedItem() const;
+    const QList<TPlannerItem> &items() const { return m_store.items(); }
+    int indexOf(const QString &id) const { return m_store.indexOf(id); }
+    int selectedIndex() const { return m_store.selected(); }
+    const TPlannerItem *selectedItem() const { return m_store.selectedItem(); }
     void selectItem(int index);
     // Drops the items from the grid only (nothing is written) and selects none.
     void clearItems();
@@ -99,6 +100,10 @@ public:
     void refreshItems();
     // The geometry of an item on the screen (its first part), in viewport coordinates.
     QRect itemRect(int index) const;
+    // Scrolls the time axis so that the item's first part starts the view.
+    void scrollToItem(int index);
+    // Scrolls a time-of-day axis so that this time starts the view.
+    void scrollToTime(const QTime &time);
 
     // Written through the source; false when the source refused (the error has been reported).
     // A new item over the selected cells, selected; -1 when there is no selected cell.
@@ -175,6 +180,7 @@ private:
     QString slotLabel(int slot) const;
 
     QPointer<TPlannerItemSource> m_source;
+    TPlannerItemStore m_store;
     Qt::Orientation m_orientation = Qt::Vertical;
     int m_unit = 30;
     int m_displayStart = 0;
@@ -191,9 +197,8 @@ private:
     QList<TPlannerPosition> m_positions;
     QDate m_periodStart;
     QDate m_periodEnd;
-    QList<TPlannerItem> m_items;
     QList<Segment> m_segments;
-    int m_selected = -1;
+    int m_maxLanes = 1;
     Selection m_selection;
 
     Drag m_drag = Drag::None;

@@ -1,7 +1,9 @@
 #include "plannercolor.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 
 namespace plannercolor {
 
@@ -106,6 +108,16 @@ QString nameOf(qint32 code)
         if (n.code == code)
             return n.name;
     return {};
+}
+
+QIcon swatch(qint32 code, const QSize &size)
+{
+    QPixmap pm(size);
+    pm.fill(toColor(code));
+    QPainter p(&pm);
+    p.setPen(Qt::darkGray);
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return QIcon(pm);
 }
 
 } // namespace plannercolor

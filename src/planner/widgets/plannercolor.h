@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -24,5 +25,8 @@ struct Named {
 const QList<Named> &namedColors();
 // The list's name of a code, empty when the code has none.
 QString nameOf(qint32 code);
+
+// A small framed sample of the colour, for lists and buttons.
+QIcon swatch(qint32 code, const QSize &size = QSize(16, 12));
 
 } // namespace plannercolor

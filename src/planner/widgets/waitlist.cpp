@@ -14,16 +14,6 @@ namespace {
 
 enum Role { Caption = Qt::UserRole, Notes, Color, Begin, End };
 
-QIcon swatch(qint32 color)
-{
-    QPixmap pm(14, 14);
-    pm.fill(plannercolor::toColor(color));
-    QPainter p(&pm);
-    p.setPen(Qt::darkGray);
-    p.drawRect(0, 0, 13, 13);
-    return QIcon(pm);
-}
-
 } // namespace
 
 TPlannerWaitList::TPlannerWaitList(QWidget *parent) : QListWidget(parent)
@@ -58,7 +48,7 @@ void TPlannerWaitList::addWaitItem(const TWaitListItem &w)
     it->setData(Begin, w.begin);
     it->setData(End, w.end);
     it->setText(w.notes.isEmpty() ? w.caption : w.caption + QLatin1Char('\n') + w.notes);
-    it->setIcon(swatch(w.color));
+    it->setIcon(plannercolor::swatch(w.color, QSize(14, 14)));
     it->setToolTip(w.notes);
 }
 

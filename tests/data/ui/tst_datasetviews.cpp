@@ -193,6 +193,26 @@ private slots:
         }
     }
 
+    // The grid's current row moves while the new row is taken out: that move must not store it.
+    void cancellingANewRowInAGridStoresNothing()
+    {
+        Fixture f;
+        ShownGrid g(f.entries.get());
+        f.entries->setCurrentRow(3);
+        f.entries->insert();
+        const QVariantList values{1, "C1", "D-1", QDate(2024, 5, 1), "Typed", 10, 1};
+        const QStringList columns{"PROF_NUM", "AUTOCLIENTNO", "INVOICEID", "ENTRYDATE",
+                                  "WORKTYPE", "HOURLYCOST",   "TIMEW"};
+        for (int i = 0; i < columns.size(); ++i)
+            f.entries->setValue(columns[i], values[i]);
+        f.entries->cancel();
+        QCOMPARE(f.entries->state(), Dataset::State::Browse);
+        QCOMPARE(f.entries->currentRow(), 3);
+        QCOMPARE(g.view.currentIndex().row(), 3);
+        db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+        QCOMPARE(db::selectValue(tra, "SELECT COUNT(*) FROM TIMEENTRIES").toInt(), 500);
+    }
+
     void fieldBindingShowsAndWritesTheCurrentRow()
     {
         Fixture f;

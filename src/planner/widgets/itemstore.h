@@ -1,0 +1,40 @@
+#pragma once
+
+#include "itemsource.h"
+
+#include <QPointer>
+#include <functional>
+
+// The items a view holds, and the selected one, kept in step with the view's item source: every
+// insertion, change and deletion is written through the source first and applied to the items
+// only when the source took it. A failure has been reported when a call returns false or -1.
+class TPlannerItemStore {
+public:
+    void setSource(TPlannerItemSource *source) { m_source = source; }
+    TPlannerItemSource *source() const { return m_source; }
+    bool sourceActive() const { return m_source && m_source->isActive(); }
+
+    const QList<TPlannerItem> &items() const { return m_items; }
+    int indexOf(const QString &id) const;
+    int selected() const { return m_selected; }
+    const TPlannerItem *selectedItem() const;
+    // False when that item was selected already.
+    bool select(int index);
+
+    // Reads the items from an active source (after `prepare`, which tells it what to read); the
+    // selected item stays selected. False when the source is switched off or failed.
+    bool read(const std::function<void()> &prepare = {});
+    void clear();
+
+    // The index of the new item (selected), or -1.
+    int insert(TPlannerItem item);
+    // A change of a recurring item moves its whole series: the items are read again and the same
+    // occurrence stays selected.
+    bool update(const TPlannerItem &item);
+    bool remove(int index);
+
+private:
+    QPointer<TPlannerItemSource> m_source;
+    QList<TPlannerItem> m_items;
+    int m_selected = -1;
+};
