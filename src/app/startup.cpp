@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "aboutbox.h"
+#include "admin/configurationinstall.h"
 #include "core/applife.h"
 #include "core/singletons.h"
 #include "data/datalinker.h"
@@ -79,6 +80,7 @@ int runBrindlemark(const StartupOptions &options)
     // The feature parts: each puts its panels' views in place, gives the commands it owns their
     // operations and fills the main window's hooks of its own steps (one call per feature folder).
     installDockets(*mainInterface, *dataAcc);
+    installConfiguration(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

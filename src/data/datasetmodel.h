@@ -45,6 +45,9 @@ public:
     QList<Dataset::Bookmark> bookmarks(const QModelIndexList &indexes) const;
     int rowOfBookmark(const Dataset::Bookmark &bookmark) const;
 
+    // Inside a change of the dataset's rows (rows read, inserted, removed, or all read again).
+    bool isChangingRows() const { return m_changing > 0; }
+
     // Background colour of a data control for a dataset state (invalid: the normal colour).
     static QColor stateColour(Dataset::State state, bool readOnly = false);
 

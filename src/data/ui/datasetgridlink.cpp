@@ -61,7 +61,10 @@ void DatasetGridLink::followDataset(int row)
 
 void DatasetGridLink::viewRowChanged(int row)
 {
-    if (m_syncing || !m_model || !m_model->dataset() || row < 0)
+    // While the dataset's rows change the view moves its current row by itself (away from a row
+    // being removed, along with rows inserted above): that is no choice of the user's. The dataset
+    // says where its current row went once the change is over.
+    if (m_syncing || !m_model || !m_model->dataset() || row < 0 || m_model->isChangingRows())
         return;
     m_syncing = true;
     try {
