@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,6 +38,7 @@ TConfigProfileSetupPage::TConfigProfileSetupPage(TDataAcc &data, TCommandSet &co
     bindDatasetView(m_list, &data.OfficeInfo, {QStringLiteral("PNAME"), kNumber});
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(m_list, 1);
 
     // The row navigator: the generic dataset commands over the profiles.
@@ -46,6 +48,7 @@ TConfigProfileSetupPage::TConfigProfileSetupPage(TDataAcc &data, TCommandSet &co
     for (const auto &[name, op] : {std::pair{"OfficeFirst", Op::First}, std::pair{"OfficePrior", Op::Prior},
                                    std::pair{"OfficeNext", Op::Next}, std::pair{"OfficeLast", Op::Last}}) {
         auto *command = new TDatasetCommand(QLatin1String(name), op, QStringLiteral("Office"), this);
+        command->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(command->text().toLower())));
         command->bind(adapter);
         navigator << command;
     }
@@ -86,17 +89,14 @@ TConfigGeneralPage::TConfigGeneralPage(TDataAcc &data, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
 
     auto *letterhead = new QGroupBox(QStringLiteral("Letterhead"));
-    auto *letterheadForm = new QFormLayout(letterhead);
-    auto *letterheadFields = new TFieldForm(&data.OfficeInfo, letterheadForm, this);
+    auto *letterheadLayout = new QHBoxLayout(letterhead);
+    auto *letterheadFields = new TFieldForm(&data.OfficeInfo, nullptr, this);
     auto *margin = letterheadFields->bind(new QLineEdit, QStringLiteral("TOPMARGIN"));
-    auto *explanation =
-        new QLabel(QStringLiteral("The top margin, from 0 to 500, left blank for letterhead paper on the final "
-                                  "docket.\nIt applies only to reports printed with \"Use Letterhead\" set,\n"
-                                  "which must also be set for each report in its invoice options."));
-    auto *marginRow = new QHBoxLayout;
-    marginRow->addWidget(withUpDown(margin, bound("TOPMARGIN")));
-    marginRow->addWidget(explanation, 1);
-    letterheadForm->addRow(QStringLiteral("Top Margin"), marginRow);
+    auto *explanation = new QLabel(QStringLiteral("The top margin, from 0 to 500, left blank for letterhead paper on "
+                                                  "the final docket.\nIt is used only when \"Use Letterhead\" is "
+                                                  "set,\nwhich must also be set for each report."));
+    letterheadLayout->addWidget(withUpDown(margin, bound("TOPMARGIN")));
+    letterheadLayout->addWidget(explanation, 1);
     layout->addWidget(letterhead);
 
     auto *billing = new QGroupBox(QStringLiteral("Billing Options"));

@@ -49,8 +49,9 @@ constexpr PageText kPages[TConfig::PageCount] = {
 } // namespace
 
 TConfig::TConfig(TMainInterface &main, TDataAcc &data, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_main(main), m_data(data), m_selector(new QTreeWidget),
-      m_title(new QLabel), m_pages(new QStackedWidget)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      m_main(main), m_data(data), m_selector(new QTreeWidget), m_title(new QLabel), m_pages(new QStackedWidget)
 {
     setObjectName(QStringLiteral("Config"));
     setWindowTitle(QStringLiteral("Configuration"));

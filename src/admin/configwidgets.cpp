@@ -127,6 +127,7 @@ QSpinBox *TFieldForm::spin(const QString &label, const QString &column, int mini
 {
     auto *box = new QSpinBox;
     box->setRange(minimum, maximum);
+    box->setMaximumWidth(90);
     bind(box, column);
     m_layout->addRow(label, box);
     return box;

@@ -20,8 +20,9 @@ Tprofwizard::Tprofwizard(TDataAcc &data, QWidget *parent) : TRowWizard(QStringLi
     fields->line(QStringLiteral("Email"), QStringLiteral("EMAIL"));
     fields->memo(QStringLiteral("Invoice Header"), QStringLiteral("LAWOFFICEINFO"));
     fields->memo(QStringLiteral("Invoice Footer"), QStringLiteral("DISCLAIMER"));
-    fields->line(QStringLiteral("Billing Increment"), QStringLiteral("BILLINGINCREMENT"))
-        ->setToolTip(QStringLiteral("Billing Increment in minutes"));
+    QLineEdit *increment = fields->line(QStringLiteral("Billing Increment"), QStringLiteral("BILLINGINCREMENT"));
+    increment->setToolTip(QStringLiteral("Billing Increment in minutes"));
+    increment->setMaximumWidth(90);
     fields->spin(QStringLiteral("G.S.T."), QStringLiteral("GST"), 0, 100);
     fields->spin(QStringLiteral("R.S.T."), QStringLiteral("PST"), 0, 100);
     fields->check(QStringLiteral("Round Up Increment"), QStringLiteral("ROUNDUP"));

@@ -6,6 +6,7 @@
 #include "main/commandset.h"
 #include "main/profileselector.h"
 #include "main/useroperation.h"
+#include "wizardpages.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ TStartWiz::TStartWiz(TDataAcc &data, TCommandSet &commands, QWidget *parent)
     setSidePanel(sidePanel());
     resize(680, 440);
 
-    addPage(paragraph(QStringLiteral(
+    addPage(WizardPages::text(QStringLiteral(
                 "Welcome to Brindlemark 2006.\n\n"
                 "This wizard sets the program up for your office. First it creates an office profile (or lets "
                 "you choose one that already exists): the name, taxes, billing increment and invoice texts of "
@@ -115,7 +116,7 @@ TStartWiz::TStartWiz(TDataAcc &data, TCommandSet &commands, QWidget *parent)
                                        "docket starts with. Create them with the Invoice Type Wizard."),
                         commands.AcDocketWizard),
             QStringLiteral("Step 5: Invoice Type Wizard"), QStringLiteral("Invoice Types "));
-    addPage(paragraph(QStringLiteral(
+    addPage(WizardPages::text(QStringLiteral(
                 "The office is set up.\n\n"
                 "You can run each wizard again at any time from Tools > Wizards, and change profiles, taxes, "
                 "types and invoice texts in the configuration window (Tools > Configuration > Options).\n\n"

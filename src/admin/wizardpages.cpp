@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -104,15 +105,21 @@ QWidget *profileChoice(const QString &text, Dataset &profiles)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(sentence(text));
-    auto *form = new QFormLayout;
+    auto *row = new QHBoxLayout;
     auto *combo = new QComboBox;
     combo->setObjectName(QStringLiteral("ActiveProfile"));
     combo->setMinimumWidth(220);
     new TProfileSelector(combo, &profiles, combo);
-    form->addRow(QStringLiteral("Active Profile"), combo);
-    auto *fields = new TFieldForm(&profiles, form, page);
-    fields->shown(QString(), QStringLiteral("PROF_NUM"));
-    layout->addLayout(form);
+    auto *fields = new TFieldForm(&profiles, nullptr, page);
+    auto *number = fields->bind(new QLabel, QStringLiteral("PROF_NUM"));
+    number->setFrameShape(QFrame::StyledPanel);
+    number->setFrameShadow(QFrame::Sunken);
+    number->setMinimumWidth(40);
+    row->addWidget(new QLabel(QStringLiteral("Active Profile")));
+    row->addWidget(combo);
+    row->addWidget(number);
+    row->addStretch(1);
+    layout->addLayout(row);
     layout->addStretch(1);
     return page;
 }
