@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -44,6 +45,46 @@ FormGroup formWithButtons(QWidget *owner, QVBoxLayout *into, Dataset &dataset, c
     return {form, new TFieldForm(&dataset, form, owner)};
 }
 
+// A page of categories above the rows of the current category.
+struct CategoryPageParts {
+    QString categoryGroup;
+    QString categoryGroupName;
+    Dataset &categories;
+    QList<QAction *> categoryCommands;
+    QString rowsGroup;
+    QString rowsGroupName;
+    Dataset &rows;
+    QList<QAction *> rowCommands;
+    QString rowPickerLabel;
+    QString rowPickerColumn;
+    QString rowPickerName;
+    std::function<void(TFieldForm &)> rowFields;
+};
+
+QWidget *categoryPage(const CategoryPageParts &parts)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+
+    auto *categoryGroup = new QGroupBox(parts.categoryGroup);
+    categoryGroup->setObjectName(parts.categoryGroupName);
+    auto *categoryLayout = new QVBoxLayout(categoryGroup);
+    auto category = formWithButtons(categoryGroup, categoryLayout, parts.categories, parts.categoryCommands);
+    category.fields->line(QStringLiteral("Category Name"), QStringLiteral("CATEGORY"));
+    layout->addWidget(categoryGroup);
+
+    auto *rowsGroup = new QGroupBox(parts.rowsGroup);
+    rowsGroup->setObjectName(parts.rowsGroupName);
+    auto *rowsLayout = new QVBoxLayout(rowsGroup);
+    auto rows = formWithButtons(rowsGroup, rowsLayout, parts.rows, parts.rowCommands);
+    picker(rows.form, QStringLiteral("Select A Category"), parts.categories, QStringLiteral("CATEGORY"),
+           QStringLiteral("SelectCategory"));
+    picker(rows.form, parts.rowPickerLabel, parts.rows, parts.rowPickerColumn, parts.rowPickerName);
+    parts.rowFields(*rows.fields);
+    layout->addWidget(rowsGroup, 1);
+    return page;
+}
+
 } // namespace
 
 namespace ConfigPages {
@@ -75,59 +116,30 @@ QWidget *invoiceTypes(TDataAcc &data, TCommandSet &commands)
 
 QWidget *disbursements(TDataAcc &data, TCommandSet &commands)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-
-    auto *categoryGroup = new QGroupBox(QStringLiteral("Disbursement Category"));
-    categoryGroup->setObjectName(QStringLiteral("DisbursementCategory"));
-    auto *categoryLayout = new QVBoxLayout(categoryGroup);
-    auto category =
-        formWithButtons(categoryGroup, categoryLayout, data.DCategories, actions(commands.categoryFamily()));
-    category.fields->line(QStringLiteral("Category Name"), QStringLiteral("CATEGORY"));
-    layout->addWidget(categoryGroup);
-
-    auto *presetGroup = new QGroupBox(QStringLiteral("Add New Disbursement"));
-    presetGroup->setObjectName(QStringLiteral("AddNewDisbursement"));
-    auto *presetLayout = new QVBoxLayout(presetGroup);
-    auto [form, fields] = formWithButtons(presetGroup, presetLayout, data.DForCats, actions(commands.dForCatsFamily()));
-    picker(form, QStringLiteral("Select A Category"), data.DCategories, QStringLiteral("CATEGORY"),
-           QStringLiteral("SelectCategory"));
-    picker(form, QStringLiteral("Select Disbursement"), data.DForCats, QStringLiteral("NAME"),
-           QStringLiteral("SelectDisbursement"));
-    fields->line(QStringLiteral("Disbursement Name"), QStringLiteral("NAME"));
-    fields->line(QStringLiteral("Cost of Disbursement"), QStringLiteral("COST"));
-    fields->check(QStringLiteral("GST"), QStringLiteral("GST"));
-    fields->memo(QStringLiteral("Description"), QStringLiteral("DESCRIPTION"));
-    layout->addWidget(presetGroup, 1);
-    return page;
+    return categoryPage({QStringLiteral("Disbursement Category"), QStringLiteral("DisbursementCategory"),
+                         data.DCategories, actions(commands.categoryFamily()), QStringLiteral("Add New Disbursement"),
+                         QStringLiteral("AddNewDisbursement"), data.DForCats, actions(commands.dForCatsFamily()),
+                         QStringLiteral("Select Disbursement"), QStringLiteral("NAME"),
+                         QStringLiteral("SelectDisbursement"), [](TFieldForm &fields) {
+                             fields.line(QStringLiteral("Disbursement Name"), QStringLiteral("NAME"));
+                             fields.line(QStringLiteral("Cost of Disbursement"), QStringLiteral("COST"));
+                             fields.check(QStringLiteral("GST"), QStringLiteral("GST"));
+                             fields.memo(QStringLiteral("Description"), QStringLiteral("DESCRIPTION"));
+                         }});
 }
 
 QWidget *timeTypes(TDataAcc &data, TCommandSet &commands)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-
-    auto *categoryGroup = new QGroupBox(QStringLiteral("Time Type Category"));
-    categoryGroup->setObjectName(QStringLiteral("TimeTypeCategory"));
-    auto *categoryLayout = new QVBoxLayout(categoryGroup);
-    auto category = formWithButtons(categoryGroup, categoryLayout, data.WCategories, actions(commands.workCatFamily()));
-    category.fields->line(QStringLiteral("Category Name"), QStringLiteral("CATEGORY"));
-    layout->addWidget(categoryGroup);
-
-    auto *typeGroup = new QGroupBox(QStringLiteral("Modify Existing"));
-    typeGroup->setObjectName(QStringLiteral("ModifyExisting"));
-    auto *typeLayout = new QVBoxLayout(typeGroup);
-    auto [form, fields] = formWithButtons(typeGroup, typeLayout, data.WorkType, actions(commands.workTypeFamily()));
-    picker(form, QStringLiteral("Select A Category"), data.WCategories, QStringLiteral("CATEGORY"),
-           QStringLiteral("SelectCategory"));
-    picker(form, QStringLiteral("Select Time Type"), data.WorkType, QStringLiteral("WORKTYPE"),
-           QStringLiteral("SelectTimeType"));
-    fields->line(QStringLiteral("Name of Time Type"), QStringLiteral("WORKTYPE"));
-    fields->line(QStringLiteral("Cost/hr"), QStringLiteral("HOURLYCOST"));
-    fields->check(QStringLiteral("Billable"), QStringLiteral("BILLABLE"));
-    fields->memo(QStringLiteral("Description"), QStringLiteral("DESCRIPTION"));
-    layout->addWidget(typeGroup, 1);
-    return page;
+    return categoryPage({QStringLiteral("Time Type Category"), QStringLiteral("TimeTypeCategory"), data.WCategories,
+                         actions(commands.workCatFamily()), QStringLiteral("Modify Existing"),
+                         QStringLiteral("ModifyExisting"), data.WorkType, actions(commands.workTypeFamily()),
+                         QStringLiteral("Select Time Type"), QStringLiteral("WORKTYPE"),
+                         QStringLiteral("SelectTimeType"), [](TFieldForm &fields) {
+                             fields.line(QStringLiteral("Name of Time Type"), QStringLiteral("WORKTYPE"));
+                             fields.line(QStringLiteral("Cost/hr"), QStringLiteral("HOURLYCOST"));
+                             fields.check(QStringLiteral("Billable"), QStringLiteral("BILLABLE"));
+                             fields.memo(QStringLiteral("Description"), QStringLiteral("DESCRIPTION"));
+                         }});
 }
 
 } // namespace ConfigPages

@@ -64,6 +64,12 @@ TConfigurationDialogs &dialogs(TMainInterface &main)
     throw AppError(QStringLiteral("Internal error: the configuration has not been installed."));
 }
 
+template <typename T> T &dialog(TMainInterface &main, QPointer<T> TConfigurationDialogs::*slot)
+{
+    TConfigurationDialogs &d = dialogs(main);
+    return d.get(d.*slot);
+}
+
 } // namespace
 
 void installConfiguration(TMainInterface &main, TDataAcc &data)
@@ -87,36 +93,30 @@ void installConfiguration(TMainInterface &main, TDataAcc &data)
 
 TConfig &configurationDialog(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.config);
+    return dialog(main, &TConfigurationDialogs::config);
 }
 
 TStartWiz &setupWizard(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.setup);
+    return dialog(main, &TConfigurationDialogs::setup);
 }
 
 Tprofwizard &profileWizard(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.profile);
+    return dialog(main, &TConfigurationDialogs::profile);
 }
 
 Tdocktypewizard &invoiceTypeWizard(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.invoiceType);
+    return dialog(main, &TConfigurationDialogs::invoiceType);
 }
 
 TDisbursementWiz &disbursementWizard(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.disbursement);
+    return dialog(main, &TConfigurationDialogs::disbursement);
 }
 
 Ttimewizard &timeTypeWizard(TMainInterface &main)
 {
-    auto &d = dialogs(main);
-    return d.get(d.timeType);
+    return dialog(main, &TConfigurationDialogs::timeType);
 }

@@ -3,8 +3,6 @@
 #include "configwidgets.h"
 #include "data/datalinker.h"
 
-#include <QFormLayout>
-
 Tdocktypewizard::Tdocktypewizard(TDataAcc &data, QWidget *parent)
     : TRowWizard(QStringLiteral("Invoice Type Wizard"), parent)
 {
@@ -16,14 +14,11 @@ Tdocktypewizard::Tdocktypewizard(TDataAcc &data, QWidget *parent)
                                        data.OfficeInfo),
             QStringLiteral("Select a Profile"), QStringLiteral("Invoice Types"));
 
-    QFormLayout *layout = nullptr;
-    QWidget *details = WizardPages::form(layout);
-    auto *fields = new TFieldForm(&data.ClientType, layout, details);
-    fields->line(QStringLiteral("Invoice Type Name"), QStringLiteral("CLIENTTYPE"));
-    fields->spin(QStringLiteral("Discount %"), QStringLiteral("DISCOUNT"), 0, 100);
-    fields->memo(QStringLiteral("Description of this Invoice Type"), QStringLiteral("DESCRIPTION"));
-    setDetailsPage(addPage(details, QStringLiteral("Invoice Type Wizard"), QStringLiteral("Enter Details")),
-                   data.ClientType);
+    addDetailsPage(QStringLiteral("Invoice Type Wizard"), data.ClientType, [](TFieldForm &fields) {
+        fields.line(QStringLiteral("Invoice Type Name"), QStringLiteral("CLIENTTYPE"));
+        fields.spin(QStringLiteral("Discount %"), QStringLiteral("DISCOUNT"), 0, 100);
+        fields.memo(QStringLiteral("Description of this Invoice Type"), QStringLiteral("DESCRIPTION"));
+    });
 
     addPage(WizardPages::text(QStringLiteral("You have successfully created a new Invoice type.")),
             QStringLiteral("Invoice Type Creation Successful"), QStringLiteral("Finish"));

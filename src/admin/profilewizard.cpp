@@ -3,7 +3,6 @@
 #include "configwidgets.h"
 #include "data/datalinker.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 
 Tprofwizard::Tprofwizard(TDataAcc &data, QWidget *parent) : TRowWizard(QStringLiteral("Profile Wizard"), parent)
@@ -12,22 +11,19 @@ Tprofwizard::Tprofwizard(TDataAcc &data, QWidget *parent) : TRowWizard(QStringLi
     addPage(WizardPages::text(QStringLiteral("This Wizard will allow you to easily create multiple new profiles. ")),
             QStringLiteral("Profile Wizard"), QStringLiteral("Getting Started"));
 
-    QFormLayout *layout = nullptr;
-    QWidget *details = WizardPages::form(layout);
-    auto *fields = new TFieldForm(&data.OfficeInfo, layout, details);
-    fields->line(QStringLiteral("Profile Name"), QStringLiteral("PNAME"));
-    fields->line(QStringLiteral("User/Bus. Name"), QStringLiteral("LAWYERNAME"));
-    fields->line(QStringLiteral("Email"), QStringLiteral("EMAIL"));
-    fields->memo(QStringLiteral("Invoice Header"), QStringLiteral("LAWOFFICEINFO"));
-    fields->memo(QStringLiteral("Invoice Footer"), QStringLiteral("DISCLAIMER"));
-    QLineEdit *increment = fields->line(QStringLiteral("Billing Increment"), QStringLiteral("BILLINGINCREMENT"));
-    increment->setToolTip(QStringLiteral("Billing Increment in minutes"));
-    increment->setMaximumWidth(90);
-    fields->spin(QStringLiteral("G.S.T."), QStringLiteral("GST"), 0, 100);
-    fields->spin(QStringLiteral("R.S.T."), QStringLiteral("PST"), 0, 100);
-    fields->check(QStringLiteral("Round Up Increment"), QStringLiteral("ROUNDUP"));
-    setDetailsPage(addPage(details, QStringLiteral("Profile Wizard"), QStringLiteral("Enter Details")),
-                   data.OfficeInfo);
+    addDetailsPage(QStringLiteral("Profile Wizard"), data.OfficeInfo, [](TFieldForm &fields) {
+        fields.line(QStringLiteral("Profile Name"), QStringLiteral("PNAME"));
+        fields.line(QStringLiteral("User/Bus. Name"), QStringLiteral("LAWYERNAME"));
+        fields.line(QStringLiteral("Email"), QStringLiteral("EMAIL"));
+        fields.memo(QStringLiteral("Invoice Header"), QStringLiteral("LAWOFFICEINFO"));
+        fields.memo(QStringLiteral("Invoice Footer"), QStringLiteral("DISCLAIMER"));
+        QLineEdit *increment = fields.line(QStringLiteral("Billing Increment"), QStringLiteral("BILLINGINCREMENT"));
+        increment->setToolTip(QStringLiteral("Billing Increment in minutes"));
+        increment->setMaximumWidth(90);
+        fields.spin(QStringLiteral("G.S.T."), QStringLiteral("GST"), 0, 100);
+        fields.spin(QStringLiteral("R.S.T."), QStringLiteral("PST"), 0, 100);
+        fields.check(QStringLiteral("Round Up Increment"), QStringLiteral("ROUNDUP"));
+    });
 
     addPage(WizardPages::text(QStringLiteral("You have successfully created a new profile.\n\n"
                                              " Press start to re-start this wizard, or finish to close it.")),

@@ -165,10 +165,30 @@ void TRowWizard::setCategoryPage(int page, Dataset &categories)
     m_categories = &categories;
 }
 
-void TRowWizard::setDetailsPage(int page, Dataset &rows)
+void TRowWizard::addDetailsPage(const QString &title, Dataset &rows, const std::function<void(TFieldForm &)> &details)
 {
-    m_detailsPage = page;
+    QFormLayout *layout = nullptr;
+    QWidget *page = WizardPages::form(layout);
+    details(*new TFieldForm(&rows, layout, page));
+    m_detailsPage = addPage(page, title, QStringLiteral("Enter Details"));
     m_rows = &rows;
+}
+
+void TRowWizard::addCategoryPages(const CategoryPagesText &text, Dataset &profiles, Dataset &categories, Dataset &rows,
+                                  const std::function<void(TFieldForm &)> &details)
+{
+    addPage(WizardPages::text(text.introduction), text.wizardTitle, QStringLiteral("Getting Started"));
+    addPage(WizardPages::profileChoice(text.profileSentence, profiles), QStringLiteral("Select a Profile"),
+            text.profileSubtitle);
+    setCategoryPage(addPage(WizardPages::categoryName(text.categoryExplanation, categories), text.categoryTitle,
+                            text.categorySubtitle),
+                    categories);
+    // Both wizards have always shown the disbursement wording here.
+    addPage(WizardPages::categoryChoice(
+                QStringLiteral("Select a Category for this disbursement type from the folowing list."), categories),
+            QStringLiteral("Select a Category"), text.choiceSubtitle);
+    addDetailsPage(text.wizardTitle, rows, details);
+    addPage(WizardPages::text(text.finishText), text.finishTitle, QStringLiteral("Finish"));
 }
 
 bool TRowWizard::leavePage(int from, int)

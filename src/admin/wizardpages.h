@@ -45,6 +45,10 @@ QWidget *form(QFormLayout *&layout);
 
 #include "wizardframe.h"
 
+#include <functional>
+
+class TFieldForm;
+
 // A wizard that creates rows: its details page inserts a row when entered and posts it when left;
 // its category page (if any) does the same for a category, which may be left empty.
 class TRowWizard : public TWizardFrame {
@@ -53,14 +57,33 @@ public:
     using TWizardFrame::TWizardFrame;
 
 protected:
-    void setCategoryPage(int page, Dataset &categories);
-    void setDetailsPage(int page, Dataset &rows);
+    // The texts of a wizard whose rows belong to a category of a chosen profile.
+    struct CategoryPagesText {
+        QString wizardTitle; // of the first page and the details page
+        QString introduction;
+        QString profileSentence;
+        QString profileSubtitle;
+        QString categoryTitle;
+        QString categorySubtitle;
+        QString categoryExplanation;
+        QString choiceSubtitle;
+        QString finishTitle;
+        QString finishText;
+    };
+
+    // The details page ("Enter Details") over `rows`, its boxes added by `details`.
+    void addDetailsPage(const QString &title, Dataset &rows, const std::function<void(TFieldForm &)> &details);
+    // Getting started, the profile, a new category, the category choice, the details, finish.
+    void addCategoryPages(const CategoryPagesText &text, Dataset &profiles, Dataset &categories, Dataset &rows,
+                          const std::function<void(TFieldForm &)> &details);
 
     bool leavePage(int from, int to) override;
     void enterPage(int index) override;
     void closing() override;
 
 private:
+    void setCategoryPage(int page, Dataset &categories);
+
     int m_categoryPage = -1;
     Dataset *m_categories = nullptr;
     int m_detailsPage = -1;
