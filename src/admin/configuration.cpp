@@ -1,6 +1,7 @@
 #include "configuration.h"
 
 #include "app/exceptionhandler.h"
+#include "configinvoiceoptions.h"
 #include "configlookuppages.h"
 #include "configprofilepages.h"
 #include "configprogramoptions.h"
@@ -89,6 +90,7 @@ TConfig::TConfig(TMainInterface &main, TDataAcc &data, QWidget *parent)
 
     TCommandSet &commands = main.commands();
     m_programOptions = new TConfigProgramOptionsPage(main);
+    m_invoiceOptions = new TConfigInvoiceOptionsPage;
     m_profileSetup = new TConfigProfileSetupPage(data, commands);
     m_general = new TConfigGeneralPage(data);
     m_header = new TConfigProfileTextPage(data, QStringLiteral("LAWOFFICEINFO"));
@@ -96,7 +98,7 @@ TConfig::TConfig(TMainInterface &main, TDataAcc &data, QWidget *parent)
     QWidget *pages[PageCount] = {};
     pages[ProgramOptions] = m_programOptions;
     pages[Certifications] = ConfigPages::certifications(data, commands);
-    pages[InvoiceOptions] = new QWidget;
+    pages[InvoiceOptions] = m_invoiceOptions;
     pages[InvoiceTypes] = ConfigPages::invoiceTypes(data, commands);
     pages[Disbursements] = ConfigPages::disbursements(data, commands);
     pages[ProfileSetup] = m_profileSetup;
@@ -167,9 +169,13 @@ QWidget *TConfig::page(Page page) const
 void TConfig::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The Invoice Options dialog writes the same table whenever it closes: each opening starts
+    // from what is stored, so closing this dialog never writes an older table back.
+    m_invoiceOptions->load();
     // Showing the dialog shows its current page again, with what that page does when shown.
-    if (!event->spontaneous())
-        pageShown();
+    pageShown();
 }
 
 void TConfig::pageShown()
@@ -264,5 +270,7 @@ void TConfig::done(int result)
         }
     }
     cancelPendingEdits(result != Accepted);
+    // Edits of the title table are kept however the dialog closes.
+    runUserOperation([this] { m_invoiceOptions->save(); });
     QDialog::done(result);
 }

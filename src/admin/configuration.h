@@ -7,6 +7,7 @@ class QLabel;
 class QStackedWidget;
 class QTreeWidget;
 class TConfigGeneralPage;
+class TConfigInvoiceOptionsPage;
 class TConfigProfileLockPage;
 class TConfigProfileSetupPage;
 class TConfigProgramOptionsPage;
@@ -48,6 +49,7 @@ public:
     QWidget *page(Page page) const;
 
     TConfigProgramOptionsPage &programOptions() const { return *m_programOptions; }
+    TConfigInvoiceOptionsPage &invoiceOptions() const { return *m_invoiceOptions; }
     TConfigProfileSetupPage &profileSetup() const { return *m_profileSetup; }
     TConfigGeneralPage &general() const { return *m_general; }
     TConfigProfileLockPage &header() const { return *m_header; }
@@ -75,6 +77,7 @@ private:
     QLabel *m_title;
     QStackedWidget *m_pages;
     TConfigProgramOptionsPage *m_programOptions;
+    TConfigInvoiceOptionsPage *m_invoiceOptions;
     TConfigProfileSetupPage *m_profileSetup;
     TConfigGeneralPage *m_general;
     TConfigProfileLockPage *m_header;

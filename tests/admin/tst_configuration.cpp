@@ -2,10 +2,12 @@
 // buttons, the program options, the default profile, deleting profiles, and closing.
 #include "configfixture.h"
 
+#include "admin/configinvoiceoptions.h"
 #include "admin/configprofilepages.h"
 #include "admin/configprogramoptions.h"
 #include "admin/configuration.h"
 #include "admin/configwidgets.h"
+#include "billing/invoicetitles.h"
 #include "core/settings.h"
 #include "data/errortranslation.h"
 
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -301,6 +304,56 @@ private slots:
                 d->edit();
                 d->cancel();
             }
+    }
+
+    // ---- Invoice Options
+
+    void titleTableIsStoredHoweverTheDialogCloses_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void titleTableIsStoredHoweverTheDialogCloses()
+    {
+        QFETCH(bool, ok);
+        TConfig &config = shown(TConfig::InvoiceOptions);
+        TConfigInvoiceOptionsPage &page = config.invoiceOptions();
+        QCOMPARE(page.table()->rowCount(), 15);
+        QCOMPARE(page.table()->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(page.table()->item(14, 1)->text(), QStringLiteral("15"));
+        QVERIFY(page.useLetterHead()->isChecked());
+        page.table()->item(2, 0)->setText(QStringLiteral("Time column"));
+        page.table()->item(2, 1)->setText(QStringLiteral("Hours"));
+        page.useLetterHead()->setChecked(false);
+        ok ? config.accept() : config.reject();
+        Settings settings;
+        QCOMPARE(settings.read(keys::Docket::Titles(3)), QStringLiteral("Time column"));
+        QCOMPARE(settings.read(keys::Docket::Values(3)), QStringLiteral("Hours"));
+        QCOMPARE(settings.read(keys::Docket::Values(4)), QStringLiteral("4"));
+        QCOMPARE(settings.read(keys::Docket::UseLetterHead), false);
+    }
+
+    void titleTableFollowsTheStoreAndItsButtons()
+    {
+        TConfig &config = shown(TConfig::InvoiceOptions);
+        TConfigInvoiceOptionsPage &page = config.invoiceOptions();
+        config.reject();
+        // Written meanwhile by the Invoice Options dialog: the next opening shows it.
+        TInvoiceTitles stored = TInvoiceTitles::load();
+        stored.rows[0].title = QStringLiteral("Date");
+        stored.save();
+        config.show();
+        QCOMPARE(page.table()->item(0, 1)->text(), QStringLiteral("Date"));
+
+        page.table()->item(0, 1)->setText(QStringLiteral("Typed"));
+        page.loadDefaults()->click();
+        QCOMPARE(page.table()->item(0, 1)->text(), QStringLiteral("Date"));
+        page.table()->item(0, 1)->setText(QStringLiteral("Saved"));
+        page.saveAsDefault()->click();
+        QCOMPARE(Settings().read(keys::Docket::Values(1)), QStringLiteral("Saved"));
+        config.reject();
     }
 
     // ---- Program Options
