@@ -23,7 +23,7 @@ QComboBox *picker(QFormLayout *form, const QString &label, Dataset &dataset, con
 {
     auto *combo = new QComboBox;
     combo->setObjectName(name);
-    new TDatasetPicker(combo, &dataset, column, combo);
+    bindDatasetPicker(combo, &dataset, column);
     form->addRow(label, combo);
     return combo;
 }

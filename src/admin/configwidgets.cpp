@@ -2,9 +2,9 @@
 
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/ui/datasetcombolink.h"
 #include "data/ui/datasetgridlink.h"
 #include "data/ui/fieldbinding.h"
-#include "main/useroperation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,31 +39,11 @@ TUpDown::TUpDown(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this))
     connect(m_down, &QToolButton::clicked, this, &TUpDown::down);
 }
 
-TDatasetPicker::TDatasetPicker(QComboBox *combo, Dataset *dataset, const QString &column, QObject *parent)
-    : QObject(parent ? parent : combo), m_combo(combo), m_dataset(dataset), m_model(new DatasetModel(dataset, this))
+void bindDatasetPicker(QComboBox *combo, Dataset *dataset, const QString &column)
 {
-    m_model->setColumns({column});
-    combo->setModel(m_model);
-    combo->setModelColumn(0);
-    connect(m_model, &DatasetModel::currentRowChanged, this, &TDatasetPicker::follow);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TDatasetPicker::follow);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TDatasetPicker::follow);
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TDatasetPicker::follow);
-    connect(combo, &QComboBox::activated, this, [this](int row) {
-        if (m_dataset && row >= 0)
-            runUserOperation([this, row] { m_dataset->setCurrentRow(row); });
-        follow();
-    });
-    follow();
-}
-
-void TDatasetPicker::follow()
-{
-    if (!m_combo || !m_dataset)
-        return;
-    const int row = m_dataset->isActive() && m_dataset->hasCurrentRow() ? m_dataset->currentRow() : -1;
-    if (m_combo->currentIndex() != row)
-        m_combo->setCurrentIndex(row);
+    auto *model = new DatasetModel(dataset, combo);
+    model->setColumns({column});
+    new DatasetComboLink(combo, model, column, combo);
 }
 
 DatasetModel *bindDatasetView(QAbstractItemView *view, Dataset *dataset, const QStringList &columns,

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 class Dataset;
@@ -32,22 +31,8 @@ private:
     QToolButton *m_down;
 };
 
-// A drop-down over one column of a dataset: it shows the current row's value, lists the rows, and
-// choosing one makes that row the dataset's current row (which moves its details along).
-class TDatasetPicker : public QObject {
-    Q_OBJECT
-public:
-    TDatasetPicker(QComboBox *combo, Dataset *dataset, const QString &column, QObject *parent = nullptr);
-
-    DatasetModel *model() const { return m_model; }
-
-private:
-    void follow();
-
-    QPointer<QComboBox> m_combo;
-    QPointer<Dataset> m_dataset;
-    DatasetModel *m_model;
-};
+// A drop-down over one column of a dataset's rows whose current item is the dataset's current row.
+void bindDatasetPicker(QComboBox *combo, Dataset *dataset, const QString &column);
 
 // A list or grid over columns of a dataset whose selection is the dataset's current row.
 DatasetModel *bindDatasetView(QAbstractItemView *view, Dataset *dataset, const QStringList &columns,
