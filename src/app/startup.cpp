@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "clients/clientsinstall.h"
 #include "billing/summaryinstall.h"
+#include "admin/configurationinstall.h"
 #include "core/applife.h"
 #include "core/singletons.h"
 #include "data/datalinker.h"
@@ -85,6 +86,7 @@ int runBrindlemark(const StartupOptions &options)
     installDockets(*mainInterface, *dataAcc);
     installSummary(*mainInterface, *dataAcc);
     installPlanner(*mainInterface, *dataAcc);
+    installConfiguration(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

@@ -111,10 +111,11 @@ void TDataAcc::installBillingRules()
     for (Dataset *ds : {&DEntries, &Certification})
         ds->on(E::BeforePost, validation(RequiredTest::NotNullableAndRequired));
     DEntries.on(E::BeforePost, [](Dataset &ds) { AmountBounds::checkDisbursementTotal(ds); });
-    // A billing increment of 0 would divide time by nothing: it is stored as 1.
+    // A billing increment of 0 would divide time by nothing: it is stored as 1, and so is an empty
+    // or negative one, which would round time the wrong way or not at all.
     OfficeInfo.on(E::BeforePost, [](Dataset &ds) {
         const QVariant inc = ds.value(QStringLiteral("BILLINGINCREMENT"));
-        if (!inc.isNull() && inc.toInt() == 0)
+        if (inc.isNull() || inc.toInt() <= 0)
             ds.setValue(QStringLiteral("BILLINGINCREMENT"), 1);
     });
 
@@ -142,13 +143,25 @@ void TDataAcc::installBillingRules()
                                      "disbursements will also be deleted. This may affect other users on the "
                                      "network."),
                       Interaction::Icon::Warning));
-    WTimeEntry.on(E::BeforeDelete,
-                  confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this time entry?"),
-                                Interaction::Icon::Warning));
-    DEntries.on(E::BeforeDelete,
-                confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this disbursement?"),
-                              Interaction::Icon::Warning));
-    for (Dataset *ds : {&ClientType, &DCategories, &DForCats, &WorkType})
+    WTimeEntry.on(E::BeforeDelete, confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this time entry?"),
+                                                 Interaction::Icon::Warning));
+    DEntries.on(E::BeforeDelete, confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this disbursement?"),
+                                               Interaction::Icon::Warning));
+    // A profile's clients, with their dockets and entries, would be left where nothing reaches them.
+    OfficeInfo.on(E::BeforeDelete, [this](Dataset &ds) {
+        const qint64 clients = m_main.run([&ds](db::Transaction &tra) {
+            return db::selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM CLIENTS WHERE PROF_NUM = :PROF_NUM"),
+                                   {{QStringLiteral("PROF_NUM"), ds.value(QStringLiteral("PROF_NUM"))}})
+                .toLongLong();
+        });
+        if (clients > 0)
+            throw AppError(QStringLiteral("The profile \"%1\" cannot be deleted: it still has %2 %3. Delete its "
+                                          "clients first.")
+                               .arg(ds.text(QStringLiteral("PNAME")))
+                               .arg(clients)
+                               .arg(clients == 1 ? QStringLiteral("client") : QStringLiteral("clients")));
+    });
+    for (Dataset *ds : {&ClientType, &DCategories, &DForCats, &WorkType, &OfficeInfo, &WCategories, &Certification})
         ds->on(E::BeforeDelete, confirmDelete(*this, QStringLiteral("Are you sure you wish to delete this item?"),
                                               Interaction::Icon::Question));
 

@@ -756,9 +756,9 @@ void TMainInterface::FormShow()
     if (state == 1)
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 
-    // A tool window has no taskbar button; the tray icon stays.
+    // The tray icon stays.
     if (settings.read(keys::FormState::HideTask))
-        setWindowFlag(Qt::Tool, true);
+        setTaskbarButtonHidden(true);
 
     if (!isMaximized()) {
         resize(settings.read(keys::FormState::Width), settings.read(keys::FormState::Height));
@@ -772,6 +772,23 @@ void TMainInterface::FormShow()
     if (settings.read(keys::firstrun))
         call(m_hooks.showSetupWizard);
     call(m_hooks.refreshTasks);
+}
+
+bool TMainInterface::taskbarButtonHidden() const
+{
+    return windowFlags().testFlag(Qt::Tool);
+}
+
+void TMainInterface::setTaskbarButtonHidden(bool hidden)
+{
+    if (hidden == taskbarButtonHidden())
+        return;
+    // A tool window has no taskbar button. Changing the flag hides a shown window; it comes back
+    // as it was, without the restoring that showing the window otherwise does.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::Tool, hidden);
+    if (shown)
+        QMainWindow::setVisible(true);
 }
 
 void TMainInterface::applySkin(bool on)

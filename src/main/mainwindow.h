@@ -91,6 +91,9 @@ public:
     // The configuration's "Show in System Tray".
     void setTrayIconActive(bool active);
     QSystemTrayIcon *trayIcon() const { return m_tray; }
+    // The application's taskbar button (FormState\HideTask, the configuration's "Hide Taskbar Icon").
+    bool taskbarButtonHidden() const;
+    void setTaskbarButtonHidden(bool hidden);
 
     TCommandSet &commands() { return *m_commands; }
     TDockSite &dockSite() { return *m_site; }

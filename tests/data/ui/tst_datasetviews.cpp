@@ -131,6 +131,29 @@ private slots:
         QVERIFY(f.entries->orderingDescending());
     }
 
+    // The grid moves its current row away from a row being removed; that is no move of the
+    // user's, so a new row being cancelled is not posted on the way out.
+    void cancellingANewRowUnderAGridStoresNothing()
+    {
+        Fixture f;
+        ShownGrid grid(f.entries.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&grid.view));
+        f.entries->setCurrentRow(3);
+        f.entries->insert();
+        const QList<QPair<QString, QVariant>> values{
+            {"PROF_NUM", 1},          {"AUTOCLIENTNO", "C1"}, {"INVOICEID", "D-1"}, {"ENTRYDATE", QDate(2030, 1, 1)},
+            {"WORKTYPE", "Unwanted"}, {"HOURLYCOST", 10},     {"TIMEW", 1}};
+        for (const auto &[column, value] : values)
+            f.entries->setValue(column, value);
+        QCOMPARE(grid.view.currentIndex().row(), 3);
+        f.entries->cancel();
+        QCOMPARE(f.entries->state(), Dataset::State::Browse);
+        QCOMPARE(f.entries->currentRow(), 3);
+        QCOMPARE(grid.view.currentIndex().row(), 3);
+        db::Transaction tra(f.att, db::Isolation::ReadCommitted);
+        QCOMPARE(db::selectValue(tra, "SELECT COUNT(*) FROM TIMEENTRIES WHERE WORKTYPE = 'Unwanted'").toInt(), 0);
+    }
+
     void gridReadsRowsBeforeAJump()
     {
         Fixture f;

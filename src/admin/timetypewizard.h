@@ -1,0 +1,15 @@
+#pragma once
+
+#include "wizardpages.h"
+
+class TDataAcc;
+
+// "Time Type Wizard": creates time types (work types with their hourly cost), and their
+// categories on the way, in a chosen profile.
+class Ttimewizard : public TRowWizard {
+    Q_OBJECT
+public:
+    enum Page { GettingStarted, SelectProfile, CreateCategory, SelectCategory, EnterDetails, Finish };
+
+    explicit Ttimewizard(TDataAcc &data, QWidget *parent = nullptr);
+};
