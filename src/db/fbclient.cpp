@@ -154,6 +154,17 @@ void Attachment::disconnect()
     m_att = nullptr; // detach released the interface
 }
 
+void Attachment::dropDatabase()
+{
+    if (!m_att)
+        return;
+    detail::Status st;
+    m_att->dropDatabase(&st);
+    if (st.failed())
+        raise(st.error());
+    m_att = nullptr; // dropping released the interface
+}
+
 void Attachment::forceDisconnected()
 {
     if (m_att) {

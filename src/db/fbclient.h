@@ -69,6 +69,7 @@ public:
     void connect(const ConnectionParams &params);
     void disconnect();           // throws on failure; the attachment stays usable only if it succeeded
     void forceDisconnected();    // drops the handle without asking the server
+    void dropDatabase();         // deletes the connected database on the server and disconnects
     bool isConnected() const { return m_att != nullptr; }
     const ConnectionParams &params() const { return m_params; }
 

@@ -1,0 +1,197 @@
+// The service manager against the real server: backup and restore through a server-side file and
+// streamed through the program, failures reported as errors, and the security database's users.
+
+#include "db/fbclient.h"
+#include "db/fbservice.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace db;
+
+class TestFbService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backupAndRestoreThroughServerFile();
+    void streamedBackupRestoresElsewhere();
+    void failuresAreErrors_data();
+    void failuresAreErrors();
+    void usersAreAddedModifiedAndDeleted();
+
+private:
+    static ServiceParams sysdba();
+    static qint64 rowCount(const QString &connection);
+};
+
+ServiceParams TestFbService::sysdba()
+{
+    return {QStringLiteral("127.0.0.1"), QStringLiteral("SYSDBA"), TestDatabase::sysdbaPassword()};
+}
+
+qint64 TestFbService::rowCount(const QString &connection)
+{
+    ConnectionParams p;
+    p.database = connection;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = TestDatabase::sysdbaPassword();
+    Attachment att;
+    att.connect(p);
+    Transaction tra(att);
+    const qint64 n = selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM SVC_ROWS")).toLongLong();
+    tra.commit();
+    att.disconnect();
+    return n;
+}
+
+void TestFbService::backupAndRestoreThroughServerFile()
+{
+    TestDatabase tdb;
+    tdb.exec(QStringLiteral("CREATE TABLE SVC_ROWS (A INTEGER)"));
+    tdb.exec(QStringLiteral("INSERT INTO SVC_ROWS VALUES (1)"));
+    const QString file = tdb.path() + QStringLiteral(".fbk");
+    QStringList lines;
+    {
+        ServiceManager svc(sysdba());
+        svc.backup(tdb.path(), file, ServiceManager::IgnoreLimbo | ServiceManager::NonTransportable,
+                   [&](const QString &line) { lines << line; });
+    }
+    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY(lines.size() > 10);
+    QVERIFY(lines.join('\n').contains(QStringLiteral("SVC_ROWS")));
+
+    tdb.exec(QStringLiteral("DELETE FROM SVC_ROWS"));
+    QCOMPARE(rowCount(tdb.connectionString()), 0);
+    lines.clear();
+    {
+        ServiceManager svc(sysdba());
+        svc.restore(file, tdb.path(), ServiceManager::Replace | ServiceManager::UseAllSpace, 3000, 4096,
+                    [&](const QString &line) { lines << line; });
+    }
+    QFile::remove(file);
+    QVERIFY(lines.size() > 10);
+    QCOMPARE(rowCount(tdb.connectionString()), 1);
+}
+
+void TestFbService::streamedBackupRestoresElsewhere()
+{
+    TestDatabase tdb;
+    tdb.exec(QStringLiteral("CREATE TABLE SVC_ROWS (A INTEGER)"));
+    tdb.exec(QStringLiteral("INSERT INTO SVC_ROWS VALUES (1)"));
+    QByteArray backup;
+    {
+        ServiceManager svc(sysdba());
+        svc.backupToStream(tdb.path(), ServiceManager::IgnoreLimbo,
+                           [&](const char *data, qsizetype size) { backup.append(data, size); });
+    }
+    QVERIFY(backup.size() > 10000);
+
+    const QString target = tdb.path() + QStringLiteral(".restored.fdb");
+    qsizetype offset = 0;
+    QStringList lines;
+    {
+        ServiceManager svc(sysdba());
+        svc.restoreFromStream(
+            [&](char *data, qsizetype max) {
+                const qsizetype n = qMin(max, backup.size() - offset);
+                memcpy(data, backup.constData() + offset, size_t(n));
+                offset += n;
+                return n;
+            },
+            target, ServiceManager::Replace | ServiceManager::UseAllSpace, 3000, 4096,
+            [&](const QString &line) { lines << line; });
+    }
+    QCOMPARE(offset, backup.size());
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(rowCount(QStringLiteral("127.0.0.1:") + target), 1);
+    QFile::remove(target);
+}
+
+void TestFbService::failuresAreErrors_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup of a missing database") << false;
+    QTest::newRow("restore of a missing backup file") << true;
+}
+
+void TestFbService::failuresAreErrors()
+{
+    QFETCH(bool, restore);
+    TestDatabase tdb;
+    const QString missing = tdb.path() + QStringLiteral(".missing");
+    ServiceManager svc(sysdba());
+    bool failed = false;
+    try {
+        if (restore)
+            svc.restore(missing, missing + QStringLiteral(".fdb"), ServiceManager::Replace, 3000, 4096, {});
+        else
+            svc.backup(missing, missing + QStringLiteral(".fbk"), 0, {});
+    } catch (const Error &e) {
+        failed = true;
+        QVERIFY(!e.text().isEmpty());
+    }
+    QVERIFY(failed);
+    QVERIFY(!QFile::exists(missing + QStringLiteral(".fbk")));
+}
+
+void TestFbService::usersAreAddedModifiedAndDeleted()
+{
+    const QString name =
+        QStringLiteral("BRM_SVC_%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')).toUpper();
+    ServiceManager svc(sysdba());
+    svc.addUser({name, QStringLiteral("Ann"), QStringLiteral("B"), QStringLiteral("Cole")}, QStringLiteral("pw1"));
+    struct Cleanup {
+        ServiceManager &svc;
+        QString name;
+        ~Cleanup()
+        {
+            try {
+                svc.deleteUser(name);
+            } catch (...) {
+            }
+        }
+    } cleanup{svc, name};
+
+    QVERIFY(svc.userNames().contains(name));
+    ServerUser u = svc.user(name);
+    QCOMPARE(u.name, name);
+    QCOMPARE(u.firstName, QStringLiteral("Ann"));
+    QCOMPARE(u.lastName, QStringLiteral("Cole"));
+
+    // An empty password keeps the old one.
+    svc.modifyUser({name, QStringLiteral("Anne"), QString(), QStringLiteral("Cole")}, QString());
+    QCOMPARE(svc.user(name).firstName, QStringLiteral("Anne"));
+    TestDatabase tdb;
+    ConnectionParams p;
+    p.database = tdb.connectionString();
+    p.user = name;
+    p.password = QStringLiteral("pw1");
+    {
+        Attachment att;
+        att.connect(p);
+    }
+    svc.modifyUser({name, QStringLiteral("Anne"), QString(), QStringLiteral("Cole")}, QStringLiteral("pw2"));
+    p.password = QStringLiteral("pw2");
+    {
+        Attachment att;
+        att.connect(p);
+    }
+
+    bool refused = false;
+    try {
+        svc.addUser({name, {}, {}, {}}, QStringLiteral("x"));
+    } catch (const Error &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+
+    svc.deleteUser(name);
+    QVERIFY(!svc.userNames().contains(name));
+    QVERIFY(svc.user(name).name.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFbService)
+#include "tst_fbservice.moc"
