@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "clients/clientsinstall.h"
 #include "billing/summaryinstall.h"
+#include "admin/admininstall.h"
 #include "admin/configurationinstall.h"
 #include "core/applife.h"
 #include "core/singletons.h"
@@ -87,6 +88,7 @@ int runBrindlemark(const StartupOptions &options)
     installSummary(*mainInterface, *dataAcc);
     installPlanner(*mainInterface, *dataAcc);
     installConfiguration(*mainInterface, *dataAcc);
+    installAdmin(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

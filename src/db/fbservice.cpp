@@ -190,8 +190,8 @@ void ServiceManager::restore(const QString &backupFile, const QString &database,
     readLines(verbose);
 }
 
-void ServiceManager::restoreFromStream(const SourceFn &source, const QString &database, int options,
-                                       int pageBuffers, int pageSize, const LineFn &verbose)
+void ServiceManager::restoreFromStream(const SourceFn &source, const QString &database, int options, int pageBuffers,
+                                       int pageSize, const LineFn &verbose)
 {
     SpbBuilder spb(IXpbBuilder::SPB_START);
     spb.tag(isc_action_svc_restore)

@@ -12,12 +12,14 @@
 #include <QStringList>
 #include <functional>
 
-namespace Firebird { class IService; }
+namespace Firebird {
+class IService;
+}
 
 namespace db {
 
 struct ServiceParams {
-    QString server;   // host name or address; empty: the local server without the network
+    QString server; // host name or address; empty: the local server without the network
     QString user;
     QString password;
 };
@@ -55,8 +57,8 @@ public:
     void restore(const QString &backupFile, const QString &database, int options, int pageBuffers, int pageSize,
                  const LineFn &verbose);
     // The same, the backup read by the program and streamed to the server.
-    void restoreFromStream(const SourceFn &source, const QString &database, int options, int pageBuffers,
-                           int pageSize, const LineFn &verbose);
+    void restoreFromStream(const SourceFn &source, const QString &database, int options, int pageBuffers, int pageSize,
+                           const LineFn &verbose);
 
     // Every user name of the security database, in the server's order.
     QStringList userNames();
