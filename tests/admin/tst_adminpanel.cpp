@@ -71,9 +71,12 @@ public:
     }
     qint64 privileges(const QString &user, const QString &privilege = QString()) const
     {
-        return count(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U") +
-                         (privilege.isEmpty() ? QString() : QStringLiteral(" AND RDB$PRIVILEGE = :P")),
-                     {{QStringLiteral("U"), user}, {QStringLiteral("P"), privilege}});
+        if (privilege.isEmpty())
+            return count(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U"),
+                         {{QStringLiteral("U"), user}});
+        return count(
+            QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :U AND RDB$PRIVILEGE = :P"),
+            {{QStringLiteral("U"), user}, {QStringLiteral("P"), privilege}});
     }
     ScriptedInteraction &ask() { return *shell.interaction; }
 
@@ -183,7 +186,7 @@ void TestAdminPanel::identifiers()
     QFETCH(bool, regular);
     QCOMPARE(admin::isRegularIdentifier(name), regular);
     QCOMPARE(admin::quoteIdentifier(hostile), QStringLiteral("\"X\"\"; DROP TABLE CLIENTS; --\""));
-    for (const QString &sysdba : {"SYSDBA", "sysdba", "SysDba"})
+    for (const char *sysdba : {"SYSDBA", "sysdba", "SysDba"})
         QVERIFY(TAdminSecurity::isSysdba(sysdba));
     QVERIFY(!TAdminSecurity::isSysdba("SYSDBA2"));
 }

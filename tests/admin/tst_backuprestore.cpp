@@ -66,6 +66,9 @@ public:
             m_shared = std::make_unique<QTemporaryDir>(QFileInfo(tdb.path()).absolutePath() + "/admin-XXXXXX");
             QFile::setPermissions(m_shared->path(), QFileDevice::Permissions(0x7777));
             Settings().write(keys::Path, m_shared->path() + QLatin1Char('/'));
+            // The server runs as its own user: it writes into a work folder made for it.
+            QDir().mkpath(TBackupRestore::workFolder());
+            QFile::setPermissions(TBackupRestore::workFolder(), QFileDevice::Permissions(0x7777));
         }
         data.DocketDB().connect(tdb.sysdba());
         data.ConnectQueries();
@@ -86,11 +89,11 @@ public:
         db::Transaction tra(att, db::Isolation::ReadCommitted);
         return db::selectValue(tra, sql).toLongLong();
     }
-    bool connectedAndOpen() const
+    bool connectedAndOpen()
     {
-        return data.DocketDB().isConnected() && const_cast<TDataAcc &>(data).TDataCompatible().isConnected() &&
-               server.isConnected() && data.Client.state() == Dataset::State::Browse &&
-               data.ResList.state() == Dataset::State::Browse && data.Client.rowCount() == 2;
+        return data.DocketDB().isConnected() && data.TDataCompatible().isConnected() && server.isConnected() &&
+               data.Client.state() == Dataset::State::Browse && data.ResList.state() == Dataset::State::Browse &&
+               data.Client.rowCount() == 2;
     }
 
     ShellFixture shell;
