@@ -113,25 +113,46 @@ void ServiceManager::start(const QByteArray &spb)
         throw st.error();
 }
 
-void ServiceManager::readLines(const LineFn &verbose)
+void ServiceManager::queryItem(unsigned char item, const PieceFn &piece)
 {
-    // One line per query until the empty line that ends the output; a failure of the service comes
-    // back as the status of the query that would have read past its last line.
-    const unsigned char items[] = {isc_info_svc_line};
+    const unsigned char items[] = {item};
     std::vector<unsigned char> buf(responseSize);
     detail::Status st;
     for (;;) {
         m_svc->query(&st, 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
         if (st.failed())
             throw st.error();
-        if (buf[0] != isc_info_svc_line)
+        if (buf[0] != item)
             fail(QStringLiteral("item %1").arg(buf[0]));
         const unsigned len = readLength(&buf[1], 2);
-        if (len == 0)
+        if (!piece(&buf[3], len, buf[3 + len]))
             return;
-        if (verbose)
-            verbose(QString::fromUtf8(reinterpret_cast<const char *>(&buf[3]), qsizetype(len)));
     }
+}
+
+void ServiceManager::readLines(const LineFn &verbose)
+{
+    // One line per query until the empty line that ends the output; a failure of the service comes
+    // back as the status of the query that would have read past its last line.
+    queryItem(isc_info_svc_line, [&](const unsigned char *data, unsigned len, unsigned char) {
+        if (len > 0 && verbose)
+            verbose(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(len)));
+        return len > 0;
+    });
+}
+
+QByteArray ServiceManager::restoreRequest(const QString &backupFile, const QString &database, int options,
+                                          int pageBuffers, int pageSize)
+{
+    SpbBuilder spb(IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_restore)
+        .text(isc_spb_bkp_file, backupFile)
+        .text(isc_spb_dbname, database)
+        .number(isc_spb_options, options)
+        .number(isc_spb_res_buffers, pageBuffers)
+        .number(isc_spb_res_page_size, pageSize)
+        .tag(isc_spb_verbose);
+    return spb.bytes();
 }
 
 void ServiceManager::backup(const QString &database, const QString &backupFile, int options, const LineFn &verbose)
@@ -154,54 +175,25 @@ void ServiceManager::backupToStream(const QString &database, int options, const 
         .text(isc_spb_bkp_file, QStringLiteral("stdout"))
         .number(isc_spb_options, options);
     start(spb.bytes());
-    const unsigned char items[] = {isc_info_svc_to_eof};
-    std::vector<unsigned char> buf(responseSize);
-    detail::Status st;
-    for (;;) {
-        m_svc->query(&st, 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
-        if (st.failed())
-            throw st.error();
-        const unsigned char *p = buf.data();
-        if (*p != isc_info_svc_to_eof)
-            fail(QStringLiteral("item %1").arg(*p));
-        const unsigned len = readLength(p + 1, 2);
-        p += 3;
+    queryItem(isc_info_svc_to_eof, [&](const unsigned char *data, unsigned len, unsigned char after) {
         if (len > 0)
-            sink(reinterpret_cast<const char *>(p), qsizetype(len));
-        p += len;
+            sink(reinterpret_cast<const char *>(data), qsizetype(len));
         // A full buffer says truncated and more follows; data not ready means the same after a wait.
-        if (len == 0 && *p != isc_info_truncated && *p != isc_info_data_not_ready)
-            return;
-    }
+        return len > 0 || after == isc_info_truncated || after == isc_info_data_not_ready;
+    });
 }
 
 void ServiceManager::restore(const QString &backupFile, const QString &database, int options, int pageBuffers,
                              int pageSize, const LineFn &verbose)
 {
-    SpbBuilder spb(IXpbBuilder::SPB_START);
-    spb.tag(isc_action_svc_restore)
-        .text(isc_spb_bkp_file, backupFile)
-        .text(isc_spb_dbname, database)
-        .number(isc_spb_options, options)
-        .number(isc_spb_res_buffers, pageBuffers)
-        .number(isc_spb_res_page_size, pageSize)
-        .tag(isc_spb_verbose);
-    start(spb.bytes());
+    start(restoreRequest(backupFile, database, options, pageBuffers, pageSize));
     readLines(verbose);
 }
 
 void ServiceManager::restoreFromStream(const SourceFn &source, const QString &database, int options, int pageBuffers,
                                        int pageSize, const LineFn &verbose)
 {
-    SpbBuilder spb(IXpbBuilder::SPB_START);
-    spb.tag(isc_action_svc_restore)
-        .text(isc_spb_bkp_file, QStringLiteral("stdin"))
-        .text(isc_spb_dbname, database)
-        .number(isc_spb_options, options)
-        .number(isc_spb_res_buffers, pageBuffers)
-        .number(isc_spb_res_page_size, pageSize)
-        .tag(isc_spb_verbose);
-    start(spb.bytes());
+    start(restoreRequest(QStringLiteral("stdin"), database, options, pageBuffers, pageSize));
 
     // Each query asks for an output line and for how much input the server wants; the input it
     // asked for travels with the next query as a "line" item of the send buffer.
@@ -260,21 +252,10 @@ QList<ServerUser> ServiceManager::displayUsers(const QString &name)
 
     // The list comes in pieces that may split an item, until an empty one.
     QByteArray data;
-    const unsigned char items[] = {isc_info_svc_get_users};
-    std::vector<unsigned char> buf(responseSize);
-    detail::Status st;
-    for (;;) {
-        m_svc->query(&st, 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
-        if (st.failed())
-            throw st.error();
-        const unsigned char *p = buf.data();
-        if (*p != isc_info_svc_get_users)
-            fail(QStringLiteral("item %1").arg(*p));
-        const unsigned len = readLength(p + 1, 2);
-        if (len == 0)
-            break;
-        data.append(reinterpret_cast<const char *>(p + 3), qsizetype(len));
-    }
+    queryItem(isc_info_svc_get_users, [&](const unsigned char *piece, unsigned len, unsigned char) {
+        data.append(reinterpret_cast<const char *>(piece), qsizetype(len));
+        return len > 0;
+    });
 
     QList<ServerUser> users;
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());

@@ -73,8 +73,14 @@ public:
     static QString serviceName(const QString &server);
 
 private:
+    // Receives one answer to a query: the item's data, its length and the byte after it; false stops.
+    using PieceFn = std::function<bool(const unsigned char *data, unsigned length, unsigned char after)>;
+
     void start(const QByteArray &spb);
+    void queryItem(unsigned char item, const PieceFn &piece);
     void readLines(const LineFn &verbose);
+    static QByteArray restoreRequest(const QString &backupFile, const QString &database, int options, int pageBuffers,
+                                     int pageSize);
     QList<ServerUser> displayUsers(const QString &name);
     [[noreturn]] void fail(const QString &what) const;
 

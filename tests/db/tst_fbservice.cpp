@@ -1,5 +1,6 @@
-// The service manager against the real server: backup and restore through a server-side file and
-// streamed through the program, failures reported as errors, and the security database's users.
+// The service manager against the real server: backup and restore streamed through the program,
+// failures reported as errors, and the security database's users. Backups through a server-side
+// file are tested with the administration's backup and restore.
 
 #include "db/fbclient.h"
 #include "db/fbservice.h"
@@ -16,7 +17,6 @@ class TestFbService : public QObject {
     Q_OBJECT
 
 private slots:
-    void backupAndRestoreThroughServerFile();
     void streamedBackupRestoresElsewhere();
     void failuresAreErrors_data();
     void failuresAreErrors();
@@ -45,35 +45,6 @@ qint64 TestFbService::rowCount(const QString &connection)
     tra.commit();
     att.disconnect();
     return n;
-}
-
-void TestFbService::backupAndRestoreThroughServerFile()
-{
-    TestDatabase tdb;
-    tdb.exec(QStringLiteral("CREATE TABLE SVC_ROWS (A INTEGER)"));
-    tdb.exec(QStringLiteral("INSERT INTO SVC_ROWS VALUES (1)"));
-    const QString file = tdb.path() + QStringLiteral(".fbk");
-    QStringList lines;
-    {
-        ServiceManager svc(sysdba());
-        svc.backup(tdb.path(), file, ServiceManager::IgnoreLimbo | ServiceManager::NonTransportable,
-                   [&](const QString &line) { lines << line; });
-    }
-    QVERIFY(QFileInfo(file).size() > 0);
-    QVERIFY(lines.size() > 10);
-    QVERIFY(lines.join('\n').contains(QStringLiteral("SVC_ROWS")));
-
-    tdb.exec(QStringLiteral("DELETE FROM SVC_ROWS"));
-    QCOMPARE(rowCount(tdb.connectionString()), 0);
-    lines.clear();
-    {
-        ServiceManager svc(sysdba());
-        svc.restore(file, tdb.path(), ServiceManager::Replace | ServiceManager::UseAllSpace, 3000, 4096,
-                    [&](const QString &line) { lines << line; });
-    }
-    QFile::remove(file);
-    QVERIFY(lines.size() > 10);
-    QCOMPARE(rowCount(tdb.connectionString()), 1);
 }
 
 void TestFbService::streamedBackupRestoresElsewhere()
