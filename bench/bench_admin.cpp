@@ -81,6 +81,8 @@ int main(int argc, char **argv)
     QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
     Settings::useFile(dir.filePath(QStringLiteral("settings.ini")));
     Settings().write(keys::Path, dir.path() + QLatin1Char('/'));
+    QDir().mkpath(TBackupRestore::workFolder());
+    QFile::setPermissions(TBackupRestore::workFolder(), QFileDevice::Permissions(0x7777));
     const QString serverFile = dir.filePath(QStringLiteral("bare.fbk"));
     const QString bareArchive = dir.filePath(QStringLiteral("bare.z"));
     const QString archive = dir.filePath(QStringLiteral("ours.qb"));

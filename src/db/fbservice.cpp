@@ -10,15 +10,19 @@ using namespace Firebird;
 namespace db {
 namespace {
 
-// The largest item the service protocol carries (its lengths are 16-bit).
-constexpr unsigned maxItem = 65535;
-constexpr unsigned responseSize = maxItem + 16;
+// The answer buffer of a query: the network protocol carries its length in 16 bits, so a larger one
+// arrives as its length modulo 65536 (a few bytes per round trip).
+constexpr unsigned responseSize = 65000;
 // Input sent to a service: the server reads its 16-bit length as a signed number.
 constexpr unsigned maxInput = 32767;
 
+// Lengths and counts in answers are little-endian and unsigned (the library's helper sign-extends).
 unsigned readLength(const unsigned char *p, int bytes)
 {
-    return unsigned(isc_portable_integer(p, short(bytes)));
+    unsigned value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
 }
 
 // An SPB built through the client library's builder; failures of the builder are raised.
@@ -125,6 +129,11 @@ void ServiceManager::queryItem(unsigned char item, const PieceFn &piece)
         if (buf[0] != item)
             fail(QStringLiteral("item %1").arg(buf[0]));
         const unsigned len = readLength(&buf[1], 2);
+        if (3 + len >= buf.size())
+            fail(QStringLiteral("length %1").arg(len));
+        // Nothing yet from a service still at work: ask again.
+        if (len == 0 && buf[3] == isc_info_data_not_ready)
+            continue;
         if (!piece(&buf[3], len, buf[3 + len]))
             return;
     }
@@ -178,8 +187,8 @@ void ServiceManager::backupToStream(const QString &database, int options, const 
     queryItem(isc_info_svc_to_eof, [&](const unsigned char *data, unsigned len, unsigned char after) {
         if (len > 0)
             sink(reinterpret_cast<const char *>(data), qsizetype(len));
-        // A full buffer says truncated and more follows; data not ready means the same after a wait.
-        return len > 0 || after == isc_info_truncated || after == isc_info_data_not_ready;
+        // A full buffer says truncated and more follows.
+        return len > 0 || after == isc_info_truncated;
     });
 }
 
@@ -198,8 +207,19 @@ void ServiceManager::restoreFromStream(const SourceFn &source, const QString &da
     // Each query asks for an output line and for how much input the server wants; the input it
     // asked for travels with the next query as a "line" item of the send buffer.
     const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
+    // While input is being sent the lines come in fragments: they are put together again at each
+    // "gbak:" that begins a line.
+    QString pending;
+    const auto emitLines = [&](bool all) {
+        for (qsizetype next; (next = pending.indexOf(QLatin1String("gbak:"), 1)) > 0 || (all && !pending.isEmpty());) {
+            const qsizetype cut = next > 0 ? next : pending.size();
+            if (verbose)
+                verbose(pending.left(cut).trimmed());
+            pending.remove(0, cut);
+        }
+    };
     std::vector<unsigned char> buf(responseSize);
-    std::vector<unsigned char> send(maxInput + 4);
+    std::vector<unsigned char> send(maxInput + 3);
     unsigned sendLength = 0;
     detail::Status st;
     for (;;) {
@@ -218,8 +238,7 @@ void ServiceManager::restoreFromStream(const SourceFn &source, const QString &da
                 const unsigned len = readLength(p + 1, 2);
                 if (len > 0) {
                     gotLine = true;
-                    if (verbose)
-                        verbose(QString::fromUtf8(reinterpret_cast<const char *>(p + 3), qsizetype(len)));
+                    pending += QString::fromUtf8(reinterpret_cast<const char *>(p + 3), qsizetype(len));
                 }
                 p += 3 + len;
             } else if (*p == isc_info_truncated || *p == isc_info_data_not_ready) {
@@ -237,8 +256,10 @@ void ServiceManager::restoreFromStream(const SourceFn &source, const QString &da
             send[2] = static_cast<unsigned char>((got >> 8) & 0xff);
             sendLength = unsigned(3 + got);
         } else if (!gotLine) {
+            emitLines(true);
             return;
         }
+        emitLines(false);
     }
 }
 

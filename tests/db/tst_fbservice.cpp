@@ -53,12 +53,17 @@ void TestFbService::streamedBackupRestoresElsewhere()
     tdb.exec(QStringLiteral("CREATE TABLE SVC_ROWS (A INTEGER)"));
     tdb.exec(QStringLiteral("INSERT INTO SVC_ROWS VALUES (1)"));
     QByteArray backup;
+    int pieces = 0;
     {
         ServiceManager svc(sysdba());
-        svc.backupToStream(tdb.path(), ServiceManager::IgnoreLimbo,
-                           [&](const char *data, qsizetype size) { backup.append(data, size); });
+        svc.backupToStream(tdb.path(), ServiceManager::IgnoreLimbo, [&](const char *data, qsizetype size) {
+            backup.append(data, size);
+            ++pieces;
+        });
     }
     QVERIFY(backup.size() > 10000);
+    // Blocks per round trip, not the few bytes an answer buffer over 64 KB would bring.
+    QVERIFY2(pieces < backup.size() / 200, qPrintable(QString::number(pieces)));
 
     const QString target = tdb.path() + QStringLiteral(".restored.fdb");
     qsizetype offset = 0;
@@ -76,7 +81,10 @@ void TestFbService::streamedBackupRestoresElsewhere()
             [&](const QString &line) { lines << line; });
     }
     QCOMPARE(offset, backup.size());
-    QVERIFY(!lines.isEmpty());
+    QVERIFY(lines.size() > 10);
+    // Lines sent in fragments while the backup streams in arrive whole.
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith(QLatin1String("gbak:")), qPrintable(line));
     QCOMPARE(rowCount(QStringLiteral("127.0.0.1:") + target), 1);
     QFile::remove(target);
 }
