@@ -212,8 +212,11 @@ QDateTime TRecurrenceRule::parseDateTime(const QString &text)
 
 TRecurrenceRule TRecurrenceRule::fromText(const QString &source)
 {
+    // Built once: every appointment row read is parsed here, and compiling the pattern per call
+    // cost more than reading the rows.
+    static const QRegularExpression whitespace(QStringLiteral("\\s"));
     QString text = source.toUpper();
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(whitespace);
     const int hash = text.indexOf(QLatin1Char('#'));
     QString rulePart = hash < 0 ? text : text.left(hash);
     if (rulePart.startsWith(QLatin1String("RRULE:")))
