@@ -90,6 +90,7 @@ TDFrmContacts::TDFrmContacts(TDataAcc &data, QWidget *parent)
     JvDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     JvDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     JvDBGrid1->verticalHeader()->hide();
+    JvDBGrid1->verticalHeader()->setDefaultSectionSize(JvDBGrid1->fontMetrics().height() + 6);
     JvDBGrid1->horizontalHeader()->setStretchLastSection(true);
     new DatasetGridLink(JvDBGrid1, ContactsModel, JvDBGrid1);
     connect(JvDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -101,6 +102,8 @@ TDFrmContacts::TDFrmContacts(TDataAcc &data, QWidget *parent)
     AdvOfficePager2->setExpanding(false);
     AdvOfficePager2->setUsesScrollButtons(true);
     AdvOfficePager2->setDrawBase(false);
+    // Narrow tabs, so that most of the alphabet fits under the list.
+    AdvOfficePager2->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; min-width: 0px; }"));
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         AdvOfficePager2->addTab(QString(QLatin1Char(letter)));
     // Every click counts, also on the letter already chosen.
@@ -117,6 +120,7 @@ TDFrmContacts::TDFrmContacts(TDataAcc &data, QWidget *parent)
     splitter->addWidget(AdvOfficePager1);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({420, 480});
     layout->addWidget(splitter, 1);
 
     connect(ResourceBar, &TResourceBar::topClicked, this,
@@ -278,7 +282,9 @@ QWidget *TDFrmContacts::createContactPage()
         m_fields.insert(phoneTypeColumn(slot), type);
         grid->addWidget(type, slot, 1);
         grid->addWidget(new QLabel(QStringLiteral("Number")), slot, 2);
-        grid->addWidget(bound(new QLineEdit, phoneColumn(slot), 25), slot, 3);
+        auto *number = bound(new QLineEdit, phoneColumn(slot), 25);
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000-000-0000 x00")));
+        grid->addWidget(number, slot, 3);
     }
     grid->addWidget(new QLabel(QStringLiteral("Email Address")), 5, 0);
     grid->addWidget(bound(new QLineEdit, QStringLiteral("EMAIL"), 100), 5, 1, 1, 3);

@@ -31,7 +31,7 @@ TResourceBar::TResourceBar(Dataset &resources, QWidget *parent)
     m_up->setToolTip(QStringLiteral("Previous resource"));
     m_down->setToolTip(QStringLiteral("Next resource"));
     for (QToolButton *b : {m_up, m_down}) {
-        b->setFixedSize(18, 11);
+        b->setFixedSize(18, 13);
         b->setAutoRaise(true);
         spinner->addWidget(b);
     }

@@ -379,8 +379,8 @@ TDBTodoList::TDBTodoList(QWidget *parent) : QTableView(parent), m_model(new TTod
     header->resizeSection(TTodoListModel::Subject, 220);
     header->resizeSection(TTodoListModel::Completion, 90);
     header->resizeSection(TTodoListModel::Finished, 60);
-    header->resizeSection(TTodoListModel::DateAdded, 90);
-    header->resizeSection(TTodoListModel::DateFinished, 90);
+    header->resizeSection(TTodoListModel::DateAdded, 100);
+    header->resizeSection(TTodoListModel::DateFinished, 105);
     header->setStretchLastSection(true);
 
     connect(m_model, &TTodoListModel::edited, this, [this](const QString &key, int column, const QVariant &value) {
