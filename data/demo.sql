@@ -677,3 +677,74 @@ END^
 SET TERM ; ^
 
 COMMIT;
+
+/* ---------------------------------------------------------------- contacts and tasks per resource
+   More of each resource's address book and to-do list: every phone type in use (0 Home,
+   1 Alternate, 2 Work, 3 Mobile, 4 Fax), birthdays and anniversaries, and tasks at every stage
+   of completion, so the percentage bars show all three colours. */
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+    DECLARE margaret INTEGER;
+    DECLARE daniel INTEGER;
+    DECLARE sophie INTEGER;
+    DECLARE today TIMESTAMP;
+BEGIN
+    today = CAST(CURRENT_DATE AS TIMESTAMP);
+    SELECT RESOURCEID FROM RESOURCELIST WHERE DESCRIPTION = 'Margaret Lawson' INTO :margaret;
+    SELECT RESOURCEID FROM RESOURCELIST WHERE DESCRIPTION = 'Daniel Reid' INTO :daniel;
+    SELECT RESOURCEID FROM RESOURCELIST WHERE DESCRIPTION = 'Sophie Tremblay' INTO :sophie;
+
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, COMPANY, JOB_POSITION, ADDRESS, CITY, PROVINCE, COUNTRY, POSTAL,
+                          PHONE1, PHONETYPE1, PHONE2, PHONETYPE2, PHONE3, PHONETYPE3, EMAIL, NOTE)
+    VALUES (:margaret, 'Louise', 'Martel', 'Ms.', 'Palais de justice de Gatineau', 'Registry Clerk', '17 rue Laurier', 'Gatineau', 'QC',
+            'Canada', 'J8X 4C1', '819-555-0133', 2, '819-555-0134', 4, '819-555-0135', 1, 'l.martel@justice.example.ca',
+            'Files motions for the Bouchard matter; call before noon.');
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, COMPANY, JOB_POSITION, CITY, PROVINCE, COUNTRY,
+                          PHONE1, PHONETYPE1, PHONE2, PHONETYPE2, EMAIL)
+    VALUES (:margaret, 'Chidi', 'Okafor', 'Mr.', 'Capital Court Reporting', 'Court Reporter', 'Ottawa', 'ON', 'Canada',
+            '613-555-0144', 2, '613-555-0145', 3, 'chidi@capitalreporting.example.ca');
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, JOB_POSITION, CITY, PROVINCE, COUNTRY, PHONE1, PHONETYPE1, EMAIL, BIRTHDATE)
+    VALUES (:margaret, 'Martine', 'Leblanc', 'Mrs.', 'Interpreter (French, Spanish)', 'Ottawa', 'ON', 'Canada',
+            '613-555-0156', 3, 'mleblanc@interpretes.example.ca', DATE '1975-09-02');
+
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, COMPANY, JOB_POSITION, ADDRESS, CITY, PROVINCE, COUNTRY, POSTAL,
+                          PHONE1, PHONETYPE1, PHONE2, PHONETYPE2, PHONE3, PHONETYPE3, PHONE4, PHONETYPE4, PHONE5, PHONETYPE5,
+                          EMAIL, NOTE, BIRTHDATE, ANNIVERSARY)
+    VALUES (:sophie, 'Marc', 'Dubois', 'Mr.', 'Land Registry Office', 'Deputy Land Registrar', '161 Elgin Street, 4th floor',
+            'Ottawa', 'ON', 'Canada', 'K2P 2K1', '613-555-0161', 2, '613-555-0162', 4, '613-555-0163', 3, '613-555-0164', 0,
+            '613-555-0165', 1, 'marc.dubois@landregistry.example.ca', 'Registers the MacDonald transfer.',
+            DATE '1969-02-11', DATE '1994-06-25');
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, COMPANY, JOB_POSITION, CITY, PROVINCE, COUNTRY, PHONE1, PHONETYPE1, PHONE2, PHONETYPE2, EMAIL)
+    VALUES (:sophie, 'Thi', 'Nguyen', 'Rideau Courier', 'Dispatcher', 'Ottawa', 'ON', 'Canada', '613-555-0171', 2, '613-555-0172', 3,
+            'dispatch@rideaucourier.example.ca');
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, COMPANY, JOB_POSITION, CITY, PROVINCE, COUNTRY, PHONE1, PHONETYPE1, EMAIL)
+    VALUES (:sophie, 'Harpreet', 'Singh', 'Ms.', 'Northgate Title Insurance', 'Underwriter', 'Toronto', 'ON', 'Canada', '416-555-0181', 2,
+            'hsingh@northgatetitle.example.ca');
+
+    INSERT INTO CONTACTS (RESOURCEID, FIRSTNAME, LASTNAME, TITLE, COMPANY, JOB_POSITION, CITY, PROVINCE, COUNTRY, PHONE1, PHONETYPE1, PHONE2, PHONETYPE2, EMAIL)
+    VALUES (:daniel, 'Grace', 'Whitfield', 'Dr.', 'Whitfield Valuations', 'Appraiser', 'Ottawa', 'ON', 'Canada', '613-555-0191', 2,
+            '613-555-0192', 4, 'grace@whitfieldvaluations.example.ca');
+
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :margaret, 'Draft undertakings chart (Bouchard)', 'Twelve undertakings from the discovery.',
+            'F', 3, 0, 80, DATEADD(-6 DAY TO :today), DATEADD(1 DAY TO :today), DATEADD(1 DAY TO :today));
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :sophie, 'Register the MacDonald transfer', 'Marc Dubois has the documents.',
+            'F', 3, 0, 95, DATEADD(-4 DAY TO :today), DATEADD(2 DAY TO :today), DATEADD(2 DAY TO :today));
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :sophie, 'Order title insurance for the Chen purchase', 'Quote from Northgate.',
+            'F', 2, 0, 75, DATEADD(-2 DAY TO :today), DATEADD(3 DAY TO :today), DATEADD(3 DAY TO :today));
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :sophie, 'Book the courier for Friday''s filings', NULL,
+            'F', 1, 0, 0, DATEADD(-1 DAY TO :today), NULL, NULL);
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :sophie, 'Renew the minute book binders', 'Done with the spring order.',
+            'T', 0, 0, 100, DATEADD(-40 DAY TO :today), DATEADD(-30 DAY TO :today), DATEADD(-31 DAY TO :today));
+    INSERT INTO TASKS (RECORDID, RESOURCEID, DESCRIPTION, DETAILS, COMPLETE, PRIORITY, CATEGORY, COMPLETION, CREATEDON, DUEDATE, COMPLETEDON)
+    VALUES ('{' || UUID_TO_CHAR(GEN_UUID()) || '}', :daniel, 'Appraisal for the Thompson refinance', 'Grace Whitfield visits Tuesday.',
+            'F', 2, 0, 30, DATEADD(-3 DAY TO :today), DATEADD(4 DAY TO :today), DATEADD(4 DAY TO :today));
+END^
+SET TERM ; ^
+
+COMMIT;

@@ -14,6 +14,7 @@
 #include "dockets/docketsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
+#include "planner/contactsinstall.h"
 #include "planner/plannerinstall.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ int runBrindlemark(const StartupOptions &options)
     installDockets(*mainInterface, *dataAcc);
     installSummary(*mainInterface, *dataAcc);
     installPlanner(*mainInterface, *dataAcc);
+    installContacts(*mainInterface, *dataAcc);
     installConfiguration(*mainInterface, *dataAcc);
     installAdmin(*mainInterface, *dataAcc);
 
