@@ -26,6 +26,26 @@ sysdba_password() {
 
 server_listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
+# Sets the address the server listens on, read when it starts: 127.0.0.1 for this machine alone, or
+# empty for every address of the machine (the server's own default, so the setting is removed).
+# Leaves the file alone when it already says so; fails when it must change it and cannot.
+set_bind_address() {
+    local wanted="$1" current
+    current="$(sed -n 's/^[[:space:]]*RemoteBindAddress[[:space:]]*=[[:space:]]*\([^[:space:]#]*\).*/\1/p' "$FB_CONF" 2>/dev/null | tail -n 1)"
+    [[ "$current" == "$wanted" ]] && return 0
+    if [[ ! -w "$FB_CONF" ]]; then
+        say "cannot write $FB_CONF to set RemoteBindAddress = ${wanted:-(every address)}: run as root"
+        return 1
+    fi
+    if [[ -z "$wanted" ]]; then
+        sed -i '/^[[:space:]]*RemoteBindAddress[[:space:]]*=/d' "$FB_CONF"
+    elif grep -q '^[[:space:]]*RemoteBindAddress[[:space:]]*=' "$FB_CONF"; then
+        sed -i "s/^[[:space:]]*RemoteBindAddress[[:space:]]*=.*/RemoteBindAddress = $wanted/" "$FB_CONF"
+    else
+        printf 'RemoteBindAddress = %s\n' "$wanted" >>"$FB_CONF"
+    fi
+}
+
 # Runs isql-fb with the SQL of stdin (extra arguments go to isql-fb), fails on any error: isql
 # does not always set its exit status, so its output is checked too. The output is kept in
 # ISQL_OUTPUT for the caller's message.

@@ -92,9 +92,9 @@ TConfigGeneralPage::TConfigGeneralPage(TDataAcc &data, QWidget *parent)
     auto *letterheadLayout = new QHBoxLayout(letterhead);
     auto *letterheadFields = new TFieldForm(&data.OfficeInfo, nullptr, this);
     auto *margin = letterheadFields->bind(new QLineEdit, QStringLiteral("TOPMARGIN"));
-    auto *explanation = new QLabel(QStringLiteral("The top margin, from 0 to 500, left blank for letterhead paper on "
-                                                  "the final docket.\nIt is used only when \"Use Letterhead\" is "
-                                                  "set,\nwhich must also be set for each report."));
+    auto *explanation = new QLabel(QStringLiteral("The top margin, from 0 to 500, left blank for letterhead paper\n"
+                                                  "on the final docket. It is used only when \"Use Letterhead\"\n"
+                                                  "is set, which must also be set for each report."));
     letterheadLayout->addWidget(withUpDown(margin, bound("TOPMARGIN")));
     letterheadLayout->addWidget(explanation, 1);
     layout->addWidget(letterhead);

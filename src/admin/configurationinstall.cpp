@@ -1,11 +1,13 @@
 #include "configurationinstall.h"
 
+#include "clients/frmincrementalsearch.h"
 #include "configuration.h"
 #include "core/errors.h"
 #include "data/datalinker.h"
 #include "disbursementwizard.h"
 #include "dockettypewizard.h"
 #include "main/commandset.h"
+#include "main/docksite.h"
 #include "main/mainwindow.h"
 #include "profilewizard.h"
 #include "timetypewizard.h"
@@ -83,6 +85,11 @@ void installConfiguration(TMainInterface &main, TDataAcc &data)
     c.AcDocketWizard->setOperation([window] { invoiceTypeWizard(*window).exec(); });
     c.AcDisbursementWizard->setOperation([window] { disbursementWizard(*window).exec(); });
     c.AcTimeWizard->setOperation([window] { timeTypeWizard(*window).exec(); });
+    // The incremental-search panel's "Settings" runs this dialog; once it has closed, the dialog
+    // turns back to its first page, where that button's options are. The clients are installed first.
+    if (auto *search = qobject_cast<TDFrmIncrementalSearch *>(main.aqIncrementalSearch->content()))
+        QObject::connect(search, &TDFrmIncrementalSearch::settingsClosed, &main,
+                         [window] { configurationDialog(*window).showPage(TConfig::ProgramOptions); });
     // The first-show handler asks for the wizard before the window has appeared; it opens over
     // the shown window once the event loop runs.
     main.hooks().showSetupWizard = [window] {

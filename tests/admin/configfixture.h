@@ -6,6 +6,7 @@
 #include "../app/shellfixture.h"
 
 #include "admin/configurationinstall.h"
+#include "clients/clientsinstall.h"
 #include "data/datalinker.h"
 #include "main/commandset.h"
 #include "main/mainwindow.h"
@@ -34,8 +35,10 @@ INSERT INTO CERTIFICATION (PROF_NUM, CERTNAME, CERTDESC) VALUES (1, 'Standard', 
 
 class ConfigOffice {
 public:
-    // An empty seed leaves the database as the schema made it: no profile at all.
-    explicit ConfigOffice(const QString &seed = QString::fromLatin1(officeSeed))
+    // An empty seed leaves the database as the schema made it: no profile at all. With the clients,
+    // the client panels are installed first, as the program does.
+    enum Panels { ConfigurationOnly, WithClients };
+    explicit ConfigOffice(const QString &seed = QString::fromLatin1(officeSeed), Panels panels = ConfigurationOnly)
     {
         if (!seed.isEmpty())
             tdb.exec(seed);
@@ -43,6 +46,8 @@ public:
         data.ConnectQueries();
         main = std::make_unique<TMainInterface>();
         main->bindData(data);
+        if (panels == WithClients)
+            installClients(*main, data);
         installConfiguration(*main, data);
     }
     ~ConfigOffice()

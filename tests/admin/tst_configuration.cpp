@@ -8,8 +8,10 @@
 #include "admin/configuration.h"
 #include "admin/configwidgets.h"
 #include "billing/invoicetitles.h"
+#include "clients/frmincrementalsearch.h"
 #include "core/settings.h"
 #include "data/errortranslation.h"
+#include "main/docksite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -411,6 +413,55 @@ private slots:
         config.showPage(TConfig::ProgramOptions);
         QCOMPARE(sort->currentIndex(), 1);
         config.reject();
+    }
+
+    // Picked in the dialog, the order reaches the client list and the incremental-search panel.
+    void givenNameSortsTheClientListByFirstName()
+    {
+        m_office = std::make_unique<ConfigOffice>(QString::fromLatin1(officeSeed), ConfigOffice::WithClients);
+        office().tdb.exec(QStringLiteral("INSERT INTO CLIENTS (PROF_NUM, AUTOCLIENTNO, CONTACTLASTNAME, "
+                                         "CONTACTFIRSTNAME) VALUES (1, 'ADZO100000', 'Adams', 'Zoe')"));
+        office().main->show();
+        TConfig &config = shown(TConfig::ProgramOptions);
+        QComboBox *sort = config.programOptions().sortField();
+        sort->setCurrentIndex(1);
+        emit sort->activated(1);
+        config.reject();
+
+        Dataset &clients = office().data.Client;
+        QStringList firstNames;
+        for (clients.first(); clients.hasCurrentRow(); clients.next()) {
+            firstNames << clients.value(QStringLiteral("CONTACTFIRSTNAME")).toString();
+            if (clients.isLastRow())
+                break;
+        }
+        QCOMPARE(firstNames, (QStringList{"Jane", "John", "Zoe"}));
+        QCOMPARE(office().main->aqIncrementalSearch->windowTitle(), QStringLiteral("Incremental Search Given Name"));
+        QCOMPARE(office().main->clientSortField(), 1);
+    }
+
+    // The incremental-search panel's "Settings" opens the dialog; closed, it is back on its first page.
+    void incrementalSearchSettingsReturnToTheFirstPage()
+    {
+        m_office = std::make_unique<ConfigOffice>(QString::fromLatin1(officeSeed), ConfigOffice::WithClients);
+        office().main->show();
+        TConfig &config = shown(TConfig::TimeTypes);
+        config.reject();
+        auto *panel = office().main->aqIncrementalSearch->findChild<TDFrmIncrementalSearch *>();
+        QVERIFY(panel);
+
+        TConfig::Page shownPage = TConfig::PageCount;
+        DialogScript script;
+        script.when([&] { return config.isVisible(); },
+                    [&] {
+                        shownPage = config.currentPage();
+                        config.reject();
+                    });
+        panel->Settings->click();
+        QVERIFY(script.finished());
+        QCOMPARE(shownPage, TConfig::TimeTypes);
+        QCOMPARE(config.currentPage(), TConfig::ProgramOptions);
+        QCOMPARE(config.shownTitle(), QStringLiteral("Program Options"));
     }
 
     // ---- Profile Setup
