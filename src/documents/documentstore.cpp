@@ -150,7 +150,7 @@ void TDocumentStore::restoreTo(const QString &target)
 QString TDocumentStore::tempFolder()
 {
     if (!m_temp) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brindlemark-XXXXXX"));
+        auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brindlemark-documents-XXXXXX"));
         if (!dir->isValid())
             throw AppError(QStringLiteral("Cannot make a temporary folder: ") + dir->errorString());
         // mkdtemp makes it this user's alone; say so whatever the platform's default.

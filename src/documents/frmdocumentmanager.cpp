@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -85,6 +86,7 @@ void TFilenameDropEdit::dropEvent(QDropEvent *event)
 TDFrmDocumentManager::TDFrmDocumentManager(TDataAcc &data, TDocumentStore &store, QWidget *parent)
     : QWidget(parent), m_data(data), m_store(store)
 {
+    QWidget *upper = browser(); // first: the "Filename" box takes drops from its file list
     auto *lower = new QWidget;
     auto *lowerLayout = new QHBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +94,7 @@ TDFrmDocumentManager::TDFrmDocumentManager(TDataAcc &data, TDocumentStore &store
     lowerLayout->addWidget(storedDocuments(), 2);
 
     auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(browser());
+    splitter->addWidget(upper);
     splitter->addWidget(lower);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
@@ -103,8 +105,14 @@ TDFrmDocumentManager::TDFrmDocumentManager(TDataAcc &data, TDocumentStore &store
     StatusLine->setFrameShadow(QFrame::Sunken);
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // Scrolled rather than squeezed: docked beside other panels it may get little room.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(splitter);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll, 1);
     layout->addWidget(StatusLine);
 
     connect(&data, &TDataAcc::documentProgress, PostProgress, &QProgressBar::setValue);
@@ -137,6 +145,7 @@ QWidget *TDFrmDocumentManager::browser()
     for (int c = 1; c < m_folders->columnCount(); ++c)
         FolderTree->hideColumn(c);
     FolderTree->header()->hide();
+    FolderTree->setMinimumHeight(60);
 
     m_files = new QFileSystemModel(this);
     m_files->setFilter(QDir::Files | QDir::NoDotAndDotDot);
@@ -147,6 +156,7 @@ QWidget *TDFrmDocumentManager::browser()
     FileList->setSelectionMode(QAbstractItemView::SingleSelection);
     FileList->setDragEnabled(true);
     FileList->setDragDropMode(QAbstractItemView::DragOnly);
+    FileList->setMinimumHeight(60);
 
     FilterBox = new QComboBox;
     FilterBox->setObjectName(QStringLiteral("FilterBox"));
@@ -234,6 +244,7 @@ QWidget *TDFrmDocumentManager::storeForm()
     bold.setBold(true);
     ClientLabel->setFont(bold);
 
+    Q_ASSERT(FileList);
     FilenameEdit = new TFilenameDropEdit(FileList);
     FilenameEdit->setObjectName(QStringLiteral("FilenameEdit"));
     FilenameEdit->setMaxLength(documentnames::fileNameChars);
@@ -283,6 +294,7 @@ QWidget *TDFrmDocumentManager::storedDocuments()
     StoredList->setModel(model);
     StoredList->setSelectionMode(QAbstractItemView::SingleSelection);
     StoredList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StoredList->setMinimumHeight(40);
     new DatasetGridLink(StoredList, model, this);
 
     ViewButton = new QPushButton(QStringLiteral("View"));
