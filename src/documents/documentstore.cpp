@@ -10,11 +10,15 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUrl>
+#include <filesystem>
+#include <sys/stat.h>
 
 const QString TDocumentStore::RunQuestion =
     QStringLiteral("\"%1\" is a program or a script: opening it may run it on this computer.\n\nOpen it anyway?");
@@ -41,16 +45,43 @@ public:
     }
     void operator()(qint64 done, qint64 total)
     {
-        const int value = total > 0 ? int(done * 1000 / total) : 0;
-        if (value != m_dialog.value())
-            m_dialog.setValue(value);
+        // Each update of a shown dialog handles the pending events and repaints: a few times a
+        // second is smooth, once per segment would cost more than the transfer.
+        if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < updateIntervalMs)
+            return;
+        m_sinceUpdate.start();
+        m_dialog.setValue(total > 0 ? int(done * 1000 / total) : 0);
         if (m_dialog.wasCanceled())
             throw TransferCancelled();
     }
 
 private:
+    static constexpr qint64 updateIntervalMs = 40;
     QProgressDialog m_dialog;
+    QElapsedTimer m_sinceUpdate;
 };
+
+// What a file made now gets: read and write for all, less the user's umask.
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR)
+        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR)
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP)
+        p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP)
+        p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH)
+        p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH)
+        p |= QFileDevice::WriteOther;
+    return p;
+}
 
 } // namespace
 
@@ -121,8 +152,12 @@ void TDocumentStore::restoreTo(const QString &target)
 {
     requireDocument();
     Dataset &docs = m_data.DocManage;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Written beside the target and renamed over it once complete, so a failed or stopped
+    // transfer leaves an earlier file of that name as it was. (Not QSaveFile: its flush to disk
+    // before the rename costs more than the whole transfer on a busy disk.)
+    const QFileInfo targetInfo(target);
+    QTemporaryFile out(targetInfo.absoluteDir().filePath(QStringLiteral(".brindlemark-XXXXXX.part")));
+    if (!out.open())
         throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
                            .arg(QDir::toNativeSeparators(target), out.errorString()));
     // A transaction of its own, so the document is read whole from one state of the database
@@ -142,9 +177,21 @@ void TDocumentStore::restoreTo(const QString &target)
     }
     st.close();
     tra.commit();
-    if (!out.commit())
-        throw AppError(QStringLiteral("Cannot write the file \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(target), out.errorString()));
+    // The permissions a new file gets from the user's umask, not the temporary file's 0600.
+    const QFileDevice::Permissions permissions = targetInfo.exists() ? targetInfo.permissions() : newFilePermissions();
+    const bool flushed = out.flush();
+    const QString writeError = out.errorString();
+    out.close();
+    std::error_code error;
+    if (flushed)
+        std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
+                                QFile::encodeName(targetInfo.absoluteFilePath()).toStdString(), error);
+    if (!flushed || error)
+        throw AppError(
+            QStringLiteral("Cannot write the file \"%1\": %2")
+                .arg(QDir::toNativeSeparators(target), flushed ? QString::fromStdString(error.message()) : writeError));
+    out.setAutoRemove(false);
+    QFile::setPermissions(target, permissions);
 }
 
 QString TDocumentStore::tempFolder()

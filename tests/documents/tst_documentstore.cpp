@@ -349,7 +349,7 @@ private slots:
         const QString temp = office.store().tempFolder();
         QCOMPARE(office.opened, QStringList{QDir(temp).filePath(plain)});
         QCOMPARE(readFile(office.opened.first()), bytes);
-        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{plain});
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{plain});
         QCOMPARE(QFileInfo(temp).permissions() & 0x0077, QFileDevice::Permissions()); // nothing for others
         QVERIFY(QFileInfo(temp).permissions().testFlag(QFileDevice::WriteOwner));
 
@@ -361,8 +361,8 @@ private slots:
         QCOMPARE(office.ask().asked().last().kind, QStringLiteral("save"));
         QCOMPARE(office.ask().asked().last().text, plain);
         QCOMPARE(readFile(target), bytes);
-        QCOMPARE(QDir(chosen.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"in"});
-        QCOMPARE(QDir(chosen.filePath("in")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(chosen.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"in"});
+        QCOMPARE(QDir(chosen.filePath("in")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"saved.dat"});
 
         // The copies go with the program.
