@@ -50,8 +50,10 @@ TFilenameDropEdit::TFilenameDropEdit(QWidget *acceptedSource, QWidget *parent)
 
 bool TFilenameDropEdit::accepts(const QDropEvent *event) const
 {
-    return m_source && event->source() == m_source.data() && event->mimeData() && event->mimeData()->hasUrls() &&
-           event->mimeData()->urls().first().isLocalFile();
+    if (!m_source || event->source() != m_source.data() || !event->mimeData())
+        return false;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    return !urls.isEmpty() && urls.first().isLocalFile();
 }
 
 void TFilenameDropEdit::dragEnterEvent(QDragEnterEvent *event)
