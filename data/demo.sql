@@ -747,4 +747,108 @@ BEGIN
 END^
 SET TERM ; ^
 
+/* ---------------------------------------------------------------- documents
+   Files kept with their clients (DOCMANAGE): the stored bytes are the files exactly as on disk. */
+
+INSERT INTO DOCMANAGE (PROF_NUM, AUTOCLIENTNO, FILENAME, DESC_SHORT, DOCUMENT)
+VALUES (1, 'THM091522', 'Discharge cover letter.txt', 'Cover letter for the mortgage discharge',
+'Lawson & Reid, Barristers and Solicitors
+221 Sparks Street, Suite 400, Ottawa ON K1P 5B9
+
+November 14, 2026
+
+Mrs. Margaret Thompson
+48 Elgin Street
+Ottawa, Ontario K1P 5J2
+
+Re: Estate of Harold Thompson - discharge of mortgage
+
+Dear Mrs. Thompson,
+
+Enclosed is the discharge of the mortgage registered against the property.
+Please sign where indicated and return it in the envelope provided. We will
+register it on receipt and report to you with the registered copy.
+
+Yours truly,
+
+Daniel Reid
+');
+INSERT INTO DOCMANAGE (PROF_NUM, AUTOCLIENTNO, FILENAME, DESC_SHORT, DOCUMENT)
+VALUES (1, 'CHD140218', 'Retainer agreement.pdf', 'Signed retainer agreement',
+'%PDF-1.4
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>
+endobj
+4 0 obj
+<< /Length 385 >>
+stream
+BT /F1 12 Tf 72 740 Td 16 TL
+(RETAINER AGREEMENT) ''
+() ''
+(Client: David Chen, Chen Software Consulting Ltd.) ''
+(File: LR-1004) ''
+() ''
+(The client retains the firm for the shareholder dispute and pays) ''
+(a retainer of $2,000.00, held in trust and applied to the final account.) ''
+() ''
+(Hourly rate: $250.00. Disbursements are billed at cost.) ''
+() ''
+(Signed at Markham, Ontario.) ''
+ET
+endstream
+endobj
+5 0 obj
+<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>
+endobj
+xref
+0 6
+0000000000 65535 f 
+0000000009 00000 n 
+0000000058 00000 n 
+0000000115 00000 n 
+0000000241 00000 n 
+0000000676 00000 n 
+trailer
+<< /Size 6 /Root 1 0 R >>
+startxref
+746
+%%EOF
+');
+INSERT INTO DOCMANAGE (PROF_NUM, AUTOCLIENTNO, FILENAME, DESC_SHORT, DOCUMENT)
+VALUES (1, 'BOJ101347', 'Invoices Oct 2026.csv', 'Contractor invoices for the claim',
+'Date,Description,Amount
+2026-10-02,Materials - kitchen cabinets,4250.00
+2026-10-09,Labour - week 1,3200.00
+2026-10-16,Labour - week 2,3200.00
+2026-10-23,Change order 3 (electrical),1180.50
+2026-10-30,Holdback released,-965.05
+');
+INSERT INTO DOCMANAGE (PROF_NUM, AUTOCLIENTNO, FILENAME, DESC_SHORT, DOCUMENT)
+VALUES (1, 'BOJ101347', 'Statement of claim v2.rtf', 'Draft statement of claim, second version',
+'{\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}
+\f0\fs24{\b Statement of Claim - draft 2}\par
+\par
+Bouchard R\''e9novations inc. v. Lavoie\par
+\par
+1. The plaintiff claims $12,400.00 for renovation work performed and not paid for.\par
+2. The work was completed on October 30, 2026 and invoiced on November 2, 2026.\par
+}
+');
+INSERT INTO DOCMANAGE (PROF_NUM, AUTOCLIENTNO, FILENAME, DESC_SHORT, DOCUMENT)
+VALUES (1, 'MAS084511', 'Closing checklist.txt', 'Purchase of 22 Princess Street',
+'Closing checklist - 22 Princess Street, Kingston
+
+[x] Agreement of purchase and sale reviewed
+[x] Title search ordered
+[ ] Statement of adjustments
+[ ] Undertakings from vendor''s solicitor
+[ ] Keys and final reading of the meters
+');
+
 COMMIT;

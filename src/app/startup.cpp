@@ -12,6 +12,7 @@
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
 #include "dockets/docketsinstall.h"
+#include "documents/documentsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
 #include "planner/contactsinstall.h"
@@ -85,6 +86,7 @@ int runBrindlemark(const StartupOptions &options)
     // The feature parts: each puts its panels' views in place, gives the commands it owns their
     // operations and fills the main window's hooks of its own steps (one call per feature folder).
     installClients(*mainInterface, *dataAcc);
+    installDocuments(*mainInterface, *dataAcc);
     installDockets(*mainInterface, *dataAcc);
     installSummary(*mainInterface, *dataAcc);
     installPlanner(*mainInterface, *dataAcc);

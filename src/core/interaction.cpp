@@ -61,9 +61,10 @@ QString ScriptedInteraction::openFileName(const QString &title, const QString &,
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 
-QString ScriptedInteraction::saveFileName(const QString &title, const QString &, const QString &)
+QString ScriptedInteraction::saveFileName(const QString &title, const QString &dir, const QString &)
 {
-    m_asked.push_back({QStringLiteral("save"), title, {}, Icon::None, {}});
+    // The text is the preset folder or file name.
+    m_asked.push_back({QStringLiteral("save"), title, dir, Icon::None, {}});
     return m_files.isEmpty() ? QString() : m_files.takeFirst();
 }
 

@@ -4,6 +4,7 @@
 #include "core/interaction.h"
 #include "data/datasetcriteria.h"
 #include "data/datasetformat.h"
+#include "db/blobsource.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,12 @@ const QChar foldAfterSeparator(2);
 bool isDeferred(const QVariant &v)
 {
     return v.userType() == qMetaTypeId<db::BlobId>();
+}
+
+// A blob column's new value streamed from a device when the row is stored.
+bool isStreamed(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<db::BlobSource>();
 }
 
 bool isUpperExpression(const QString &expr)
@@ -1669,7 +1676,9 @@ void Dataset::post()
             for (auto it = params.begin(); it != params.end(); ++it) {
                 const int col = it.key().mid(5).toInt();
                 const ColumnInfo &c = m_columns[size_t(col)];
-                if (c.isBlob && m_blobProgress && !isDeferred(it.value()) && !it.value().isNull()) {
+                if (isStreamed(it.value())) {
+                    st.bindBlob(it.key(), db::writeBlob(tra, it.value().value<db::BlobSource>(), m_blobProgress));
+                } else if (c.isBlob && m_blobProgress && !isDeferred(it.value()) && !it.value().isNull()) {
                     const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
                                                  ? it.value().toByteArray()
                                                  : it.value().toString().toUtf8();
@@ -1706,6 +1715,11 @@ void Dataset::post()
                 for (auto it = params.begin(); it != params.end(); ++it) {
                     if (it.key().startsWith(QLatin1String("BRM$V"))) {
                         const ColumnInfo &c = m_columns[size_t(it.key().mid(5).toInt())];
+                        if (isStreamed(it.value())) {
+                            st.bindBlob(it.key(),
+                                        db::writeBlob(*m_lock, it.value().value<db::BlobSource>(), m_blobProgress));
+                            continue;
+                        }
                         if (c.isBlob && m_blobProgress && !it.value().isNull()) {
                             const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
                                                          ? it.value().toByteArray()
@@ -1744,6 +1758,10 @@ void Dataset::post()
         Values values = m_edit;
         for (qsizetype k = 0; k < m_keyCols.size() && k < key.size(); ++k)
             values[m_keyCols[k]] = key[k]; // the key the server gave the row
+        for (QVariant &v : values) {
+            if (isStreamed(v))
+                v = QVariant(); // the stream is spent: empty until the row is read again
+        }
         row = PackedRow::fromValues(m_layout, values);
     }
     if (inserting || !row.sameKey(m_layout, m_keyCols, m_rows[size_t(m_current)]))

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace Firebird;
 
@@ -262,6 +263,46 @@ qint64 blobLength(IBlob *blob, detail::Status &st)
     return isc_portable_integer(buffer + 3, short(len));
 }
 
+// Ends a blob handle on every way out of a transfer: a blob being read is closed, one being
+// written and not finished is cancelled (the server drops it). finish() closes a written blob and
+// reports its failure.
+class OpenBlob {
+public:
+    enum Ending { Close, Cancel };
+    OpenBlob(IBlob *blob, Ending ending) : m_blob(blob), m_ending(ending) {}
+    ~OpenBlob()
+    {
+        if (!m_blob)
+            return;
+        detail::Status st;
+        if (m_ending == Close)
+            m_blob->close(&st);
+        else
+            m_blob->cancel(&st);
+        // Closing and cancelling release the interface when they succeed.
+        if (st.failed())
+            m_blob->release();
+    }
+    OpenBlob(const OpenBlob &) = delete;
+    OpenBlob &operator=(const OpenBlob &) = delete;
+
+    void finish(Attachment &att)
+    {
+        detail::Status st;
+        IBlob *blob = std::exchange(m_blob, nullptr);
+        blob->close(&st);
+        if (st.failed()) {
+            Error e = st.error();
+            blob->release();
+            att.raise(std::move(e));
+        }
+    }
+
+private:
+    IBlob *m_blob;
+    Ending m_ending;
+};
+
 } // namespace
 
 void Transaction::readBlobTo(const BlobId &id, QIODevice &target, const ProgressFn &progress)
@@ -271,6 +312,8 @@ void Transaction::readBlobTo(const BlobId &id, QIODevice &target, const Progress
     IBlob *blob = m_attachment.raw()->openBlob(&st, m_tra, &quad, 0, nullptr);
     if (st.failed())
         m_attachment.raise(st.error());
+    // Closed however the loop ends: a progress callback may stop the transfer by throwing.
+    OpenBlob guard(blob, OpenBlob::Close);
     const qint64 total = progress ? blobLength(blob, st) : -1;
     st.clear();
     std::vector<char> buffer(blobSegment);
@@ -280,22 +323,14 @@ void Transaction::readBlobTo(const BlobId &id, QIODevice &target, const Progress
         const int rc = blob->getSegment(&st, blobSegment, buffer.data(), &got);
         if (rc == IStatus::RESULT_NO_DATA)
             break;
-        if (rc != IStatus::RESULT_OK && rc != IStatus::RESULT_SEGMENT) {
-            Error e = st.error();
-            blob->release();
-            m_attachment.raise(std::move(e));
-        }
-        if (target.write(buffer.data(), got) != qint64(got)) {
-            blob->release();
+        if (rc != IStatus::RESULT_OK && rc != IStatus::RESULT_SEGMENT)
+            m_attachment.raise(st.error());
+        if (target.write(buffer.data(), got) != qint64(got))
             throw Error(QStringLiteral("Could not write: ") + target.errorString());
-        }
         done += got;
         if (progress)
             progress(done, total);
     }
-    blob->close(&st);
-    if (st.failed())
-        blob->release();
 }
 
 QByteArray Transaction::readBlob(const BlobId &id, const ProgressFn &progress)
@@ -320,27 +355,21 @@ BlobId writeBlobFrom(Attachment &att, ITransaction *tra, qint64 total, const Pro
     IBlob *blob = att.raw()->createBlob(&st, tra, &quad, 0, nullptr);
     if (st.failed())
         att.raise(st.error());
+    // A failing read or a progress callback that stops the transfer leaves no half blob behind.
+    OpenBlob guard(blob, OpenBlob::Cancel);
     qint64 done = 0;
     for (;;) {
         const auto [data, size] = pull();
         if (size <= 0)
             break;
         blob->putSegment(&st, unsigned(size), data);
-        if (st.failed()) {
-            Error e = st.error();
-            blob->release();
-            att.raise(std::move(e));
-        }
+        if (st.failed())
+            att.raise(st.error());
         done += size;
         if (progress)
             progress(done, total);
     }
-    blob->close(&st);
-    if (st.failed()) {
-        Error e = st.error();
-        blob->release();
-        att.raise(std::move(e));
-    }
+    guard.finish(att);
     return fromQuad(quad);
 }
 

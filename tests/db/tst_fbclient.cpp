@@ -27,6 +27,7 @@ private slots:
     void outOfRangeNumbersAreRefused();
     void blobsRoundTrip_data();
     void blobsRoundTrip();
+    void stoppedBlobTransfersLeaveTheTransactionUsable();
     void uncommittedTransactionRollsBack();
     void repeatedNamedParameter();
     void generatorValues();
@@ -238,6 +239,40 @@ void TestFbClient::blobsRoundTrip()
     target.open(QIODevice::WriteOnly);
     tra.readBlobTo(sel.blobId(0), target);
     QCOMPARE(streamed, data);
+}
+
+// A progress callback may stop a transfer by throwing (a user's "Cancel"): the blob is dropped or
+// closed, and the transaction goes on.
+void TestFbClient::stoppedBlobTransfersLeaveTheTransactionUsable()
+{
+    TestDatabase tdb;
+    createScratchTable(tdb);
+    const QByteArray data(200000, 'd');
+    Attachment att;
+    att.connect(tdb.sysdba());
+    Transaction tra(att);
+    struct Stop {};
+    const auto stopAtFirst = [](qint64, qint64) { throw Stop(); };
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(Stop, tra.writeBlob(source, data.size(), stopAtFirst));
+    QVERIFY_THROWS_EXCEPTION(Stop, tra.writeBlob(data, stopAtFirst));
+
+    Statement ins(tra, QStringLiteral("INSERT INTO SCRATCH (ID, DATA) VALUES (1, :DATA)"));
+    ins.bindBlob("DATA", tra.writeBlob(data));
+    ins.execute();
+    Statement sel(tra, QStringLiteral("SELECT DATA FROM SCRATCH WHERE ID = 1"));
+    sel.open();
+    QVERIFY(sel.fetch());
+    QByteArray part;
+    QBuffer target(&part);
+    target.open(QIODevice::WriteOnly);
+    QVERIFY_THROWS_EXCEPTION(Stop, tra.readBlobTo(sel.blobId(0), target, stopAtFirst));
+    QCOMPARE(part.size(), 65535);
+    QCOMPARE(sel.value(0).toByteArray(), data);
+    sel.close();
+    tra.commit();
 }
 
 void TestFbClient::uncommittedTransactionRollsBack()
