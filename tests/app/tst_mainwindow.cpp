@@ -30,7 +30,7 @@ private slots:
         window.show();
         QVERIFY(!window.isMaximized());
         QCOMPARE(window.size(), QSize(640, 480));
-        QCOMPARE(window.pos(), QPoint(30, 40));
+        QCOMPARE(window.geometry().topLeft(), QPoint(30, 40)); // the client area's, as stored
     }
 
     void closeHandlerWritesState_data()
