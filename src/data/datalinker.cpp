@@ -1,6 +1,7 @@
 #include "datalinker.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/interaction.h"
 #include "core/settings.h"
 #include "data/amountbounds.h"
@@ -458,6 +459,45 @@ void TDataAcc::ConnectQueries()
         ds->open();
     DataSetCompatibleConnect();
     ResList.open();
+    storeKeptRows();
+}
+
+void TDataAcc::keepTypedRows()
+{
+    m_keptRows.clear();
+    m_keptRowsDatabase = m_docketDB.params().database;
+    for (Dataset *ds : sharedDatasets()) {
+        std::optional<Dataset::PendingRow> row = ds->pendingRow();
+        if (!row)
+            continue;
+        KeptRow kept{ds, {}, *row};
+        for (Dataset *m = ds->master(); m; m = m->master())
+            kept.masters.prepend({m, m->bookmark()});
+        m_keptRows << kept;
+    }
+}
+
+void TDataAcc::storeKeptRows()
+{
+    const QList<KeptRow> kept = std::exchange(m_keptRows, {});
+    if (m_docketDB.params().database != m_keptRowsDatabase)
+        return;
+    for (const KeptRow &k : kept) {
+        try {
+            for (const auto &[master, position] : k.masters)
+                if (!position.isEmpty())
+                    master->gotoBookmark(position);
+            k.dataset->resumePendingRow(k.row);
+        } catch (const SilentAbort &) {
+        } catch (const std::exception &e) {
+            // The typing stays in the dataset whenever it could be entered again.
+            Interaction::current().message(QString(),
+                                           QStringLiteral("The row typed before the connection was lost could not "
+                                                          "be stored: %1")
+                                               .arg(QString::fromUtf8(e.what())),
+                                           Interaction::Icon::Error, Interaction::Ok);
+        }
+    }
 }
 
 void TDataAcc::CloseQueries()
@@ -476,6 +516,7 @@ void TDataAcc::CloseQueries()
 
 void TDataAcc::DisconnectAll()
 {
+    keepTypedRows();
     try {
         CloseQueries();
     } catch (const db::Error &) {

@@ -36,11 +36,14 @@ public:
     AutoCommitTransaction &CompatibleTransaction() { return m_compatibleTra; }
 
     // Opens every shared dataset after a connection is made; does nothing when not connected.
+    // A row that was being typed when DisconnectAll ran is stored now (see keptRows).
     void ConnectQueries();
     // Closes every shared dataset and ends their browsing transaction. Run before DocketDB is
     // disconnected or replaced (a connection with open transactions cannot be detached).
     void CloseQueries();
-    // Closes the datasets and drops both connections; failures of the server are ignored.
+    // Closes the datasets and drops both connections; failures of the server are ignored. A row
+    // being inserted or edited is kept, with its masters' rows, for the next ConnectQueries: a
+    // reconnect after a lost connection loses nothing typed.
     void DisconnectAll();
     // Connects the report connection with the main connection's database, user, password and role.
     void DataSetCompatibleConnect();
@@ -74,6 +77,17 @@ private:
     DataSession m_session{m_docketDB};
     std::function<bool()> m_confirmResourceDeletion;
     QSet<const Dataset *> m_quietDeletes;
+    // A typed row kept by DisconnectAll: the dataset, the rows its masters stood on (outermost
+    // first) and the row itself.
+    struct KeptRow {
+        Dataset *dataset;
+        QList<QPair<Dataset *, Dataset::Bookmark>> masters;
+        Dataset::PendingRow row;
+    };
+    QList<KeptRow> m_keptRows;
+    QString m_keptRowsDatabase; // they are stored only into the database they were typed for
+    void keepTypedRows();
+    void storeKeptRows();
 
 public:
     // ---- billing side (current profile -> client -> docket -> entries)

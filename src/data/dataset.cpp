@@ -1784,6 +1784,70 @@ void Dataset::post()
     run(Event::DataChange);
 }
 
+std::optional<Dataset::PendingRow> Dataset::pendingRow() const
+{
+    if (!isEditing() || !m_dirty)
+        return std::nullopt;
+    PendingRow row;
+    row.state = m_state;
+    for (int i = 0; i < columnCount(); ++i) {
+        const QString &name = m_columns[size_t(i)].name;
+        if (m_modified.contains(i))
+            row.modified << name;
+        if (m_state == State::Insert || m_modified.contains(i))
+            row.values.insert(name, m_edit[i]);
+    }
+    if (m_state == State::Insert) {
+        for (int k : m_keyCols)
+            row.key << m_edit[k];
+    } else {
+        row.key = bookmark();
+    }
+    return row;
+}
+
+void Dataset::resumePendingRow(const PendingRow &pending)
+{
+    requireWritable();
+    DataSession::Operation op(m_session);
+    const bool keyKnown = !pending.key.isEmpty() && std::none_of(pending.key.begin(), pending.key.end(),
+                                                                 [](const QVariant &v) { return v.isNull(); });
+    if (pending.state == State::Insert) {
+        if (keyKnown) {
+            // The lost post may have been committed before the connection went.
+            QVariantHash params;
+            const QString cond = keyCondition(pending.key, QStringLiteral("BRM$K"), params);
+            db::Statement &st = prepared(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(updateTable(), cond));
+            bindAll(st, params);
+            st.open();
+            const bool stored = st.fetch();
+            st.close();
+            if (stored) {
+                gotoBookmark(pending.key);
+                return;
+            }
+        }
+        insert();
+    } else {
+        if (!gotoBookmark(pending.key))
+            throw AppError(QStringLiteral("The record no longer exists; another user may have deleted it."));
+        edit();
+    }
+    for (auto it = pending.values.begin(); it != pending.values.end(); ++it) {
+        const int column = columnIndex(it.key());
+        if (column >= 0)
+            m_edit[column] = it.value();
+    }
+    for (const QString &name : pending.modified)
+        if (const int column = columnIndex(name); column >= 0)
+            m_modified.insert(column);
+    m_dirty = true;
+    emit rowChanged(m_current);
+    run(Event::DataChange);
+    if (pending.state == State::Edit || keyKnown)
+        post();
+}
+
 void Dataset::cancel()
 {
     DataSession::Operation op(m_session);

@@ -207,6 +207,25 @@ public:
     // Posts a modified edit or insert, cancels an unmodified one, leaves search mode.
     void checkBrowseMode();
 
+    // ---- a row typed across a lost connection
+    // The row being inserted or edited with what was typed into it, kept while the dataset is
+    // closed and opened again on a new connection.
+    struct PendingRow {
+        State state = State::Insert;
+        Bookmark key;         // the edited row's key; a new row's key values (incomplete when the
+                              // server assigns them)
+        QVariantHash values;  // column name -> value: every value of a new row, the changed ones
+                              // of an edited row
+        QStringList modified; // the columns typed into
+    };
+    // The modified insert or edit; none otherwise.
+    std::optional<PendingRow> pendingRow() const;
+    // On the open dataset: stores the pending row once. A new row whose key shows it already
+    // reached the server is only made current; one whose key is not known yet is inserted again
+    // with its values and left for the user to post. Throws as post does; a failed post leaves the
+    // dataset inserting or editing with the values.
+    void resumePendingRow(const PendingRow &row);
+
     // ---- query by example
     void enterSearch();
     void setCriterion(const QString &column, const QString &text);

@@ -5,6 +5,7 @@
 #include "inifile.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,19 @@ constexpr int kStateVersion = 1;
 QString damaged(const QString &path)
 {
     return QStringLiteral("Layout file \"%1\" is damaged").arg(QDir::toNativeSeparators(path));
+}
+
+// A damaged arrangement can crash the restore, so each file carries a checksum of its other keys
+// (names and values, in file order) and a file whose sum does not match is never restored.
+const QString kChecksum = QStringLiteral("Checksum");
+
+QString checksumOf(const TIniFile::Entries &entries)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto &[key, value] : entries)
+        if (key.compare(kChecksum, Qt::CaseInsensitive) != 0)
+            hash.addData((key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 // The frame a panel shows until its view exists: its image, faded, over its caption.
@@ -121,24 +135,27 @@ void TDockSite::saveToFile(const QString &path) const
         if (isOpen(p))
             open << p->key();
     }
+    TIniFile::Entries entries{
+        {QStringLiteral("Format"), QString::number(kFormat)},
+        {QStringLiteral("Site"), Key},
+        {QStringLiteral("Panels"), keys.join(QLatin1Char(','))},
+        {QStringLiteral("Open"), open.join(QLatin1Char(','))},
+        {QStringLiteral("Floatable"), QString::number(int(m_floatable))},
+        {QStringLiteral("Closable"), QString::number(int(m_closable))},
+        {QStringLiteral("Tabbed"), QString::number(int(m_tabbed))},
+        {QStringLiteral("State"), QString::fromLatin1(saveState(kStateVersion).toBase64())},
+    };
+    entries.append({kChecksum, checksumOf(entries)});
     TIniFile ini;
-    ini.setSection(kSection, {
-                                 {QStringLiteral("Format"), QString::number(kFormat)},
-                                 {QStringLiteral("Site"), Key},
-                                 {QStringLiteral("Panels"), keys.join(QLatin1Char(','))},
-                                 {QStringLiteral("Open"), open.join(QLatin1Char(','))},
-                                 {QStringLiteral("Floatable"), QString::number(int(m_floatable))},
-                                 {QStringLiteral("Closable"), QString::number(int(m_closable))},
-                                 {QStringLiteral("Tabbed"), QString::number(int(m_tabbed))},
-                                 {QStringLiteral("State"), QString::fromLatin1(saveState(kStateVersion).toBase64())},
-                             });
+    ini.setSection(kSection, entries);
     ini.save(path);
 }
 
 void TDockSite::loadFromFile(const QString &path)
 {
     const TIniFile ini = TIniFile::load(path, TIniFile::Missing::Refused);
-    if (ini.intValue(kSection, QStringLiteral("Format"), 0) != kFormat)
+    if (ini.intValue(kSection, QStringLiteral("Format"), 0) != kFormat ||
+        ini.value(kSection, kChecksum) != checksumOf(ini.section(kSection)))
         throw AppError(damaged(path));
     const QByteArray state = QByteArray::fromBase64(ini.value(kSection, QStringLiteral("State")).toLatin1(),
                                                     QByteArray::AbortOnBase64DecodingErrors);

@@ -106,11 +106,28 @@ void TLayoutManager::LoadLayouts(bool apply)
     if (list.damaged)
         throw AppError(QStringLiteral("Configuration file is damaged"));
 
-    if (isValid(m_current)) {
-        m_docking.loadFromFile(layoutFilePath(m_current));
-        m_currentLoaded = true;
-    } else if (QFile::exists(noLayoutFilePath())) {
-        m_docking.loadFromFile(noLayoutFilePath());
+    try {
+        if (isValid(m_current)) {
+            m_docking.loadFromFile(layoutFilePath(m_current));
+            m_currentLoaded = true;
+        } else if (QFile::exists(noLayoutFilePath())) {
+            m_docking.loadFromFile(noLayoutFilePath());
+        }
+    } catch (const AppError &) {
+        // An arrangement that cannot be restored leaves the default one and no layout current; the
+        // other layouts and the unreadable file itself stay as they were.
+        if (isValid(m_current)) {
+            m_current = None;
+            notifyCurrentChanged();
+        }
+        if (QFile::exists(defaultDocksPath())) {
+            try {
+                LoadDefaultDocks();
+            } catch (const AppError &) {
+                // The error reported is the layout's; the panels keep their built-in places.
+            }
+        }
+        throw;
     }
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Reads the layout list; with apply also makes the stored current layout current. Loads the
     // current layout's arrangement ("ini/1.docking" when none is current). Throws AppError on a
-    // damaged list (the layouts read so far are kept) or an arrangement that cannot be loaded.
+    // damaged list (the layouts read so far are kept) or an arrangement that cannot be loaded (the
+    // workspace then shows "ini/default.docking" and no layout is current).
     void LoadLayouts(bool apply);
     // Rewrites the "Layouts" section of the list file. Layouts another program added to the file
     // since this one read it stay in it (under the lock file "ini/dockstruct.lock").

@@ -760,10 +760,12 @@ void TMainInterface::FormShow()
     if (settings.read(keys::FormState::HideTask))
         setTaskbarButtonHidden(true);
 
-    if (!isMaximized()) {
-        resize(settings.read(keys::FormState::Width), settings.read(keys::FormState::Height));
-        move(settings.read(keys::FormState::Left), settings.read(keys::FormState::Top));
-    }
+    // The bounds are those of the client area: moving a window whose native window exists already
+    // places its client area, not its frame, so a frame position crept by the title bar's height
+    // at every restart.
+    if (!isMaximized())
+        setGeometry(settings.read(keys::FormState::Left), settings.read(keys::FormState::Top),
+                    settings.read(keys::FormState::Width), settings.read(keys::FormState::Height));
     if (m_defaultArrangement)
         m_site->resizeDocks({aqClientList, aqClientMain}, {width() * 2 / 5, width() * 3 / 5}, Qt::Horizontal);
 
@@ -831,8 +833,8 @@ void TMainInterface::FormClose()
         // Qt keeps the bounds a minimised window had before it was minimised.
         settings.write(keys::FormState::Width, width());
         settings.write(keys::FormState::Height, height());
-        settings.write(keys::FormState::Left, x());
-        settings.write(keys::FormState::Top, y());
+        settings.write(keys::FormState::Left, geometry().x());
+        settings.write(keys::FormState::Top, geometry().y());
 
         settings.write(keys::StyleManager, m_dockStyleIndex);
         settings.write(keys::ClientSortField, m_clientSortField);

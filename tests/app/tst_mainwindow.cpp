@@ -30,7 +30,7 @@ private slots:
         window.show();
         QVERIFY(!window.isMaximized());
         QCOMPARE(window.size(), QSize(640, 480));
-        QCOMPARE(window.pos(), QPoint(30, 40));
+        QCOMPARE(window.geometry().topLeft(), QPoint(30, 40)); // the client area's, as stored
     }
 
     void closeHandlerWritesState_data()
@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(s.read(keys::FormState::State), expectedState);
         QCOMPARE(s.read(keys::FormState::Width), window.width());
         QCOMPARE(s.read(keys::FormState::Height), window.height());
-        QCOMPARE(s.read(keys::FormState::Left), window.x());
-        QCOMPARE(s.read(keys::FormState::Top), window.y());
+        QCOMPARE(s.read(keys::FormState::Left), window.geometry().x());
+        QCOMPARE(s.read(keys::FormState::Top), window.geometry().y());
         if (windowState == Qt::WindowMinimized)
             QCOMPARE(s.read(keys::FormState::Width), 700);
         QCOMPARE(s.read(keys::StyleManager), 2);

@@ -913,6 +913,69 @@ private slots:
         QCOMPARE(o.dm.WorkDocket.text("INVOICEID"), QStringLiteral("D-3"));
         QCOMPARE(o.dm.WorkDocket.text("CLOSED"), QStringLiteral("False"));
     }
+
+    void aTypedRowOutlivesALostConnection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new entry, post lost on the way") << "insert";
+        QTest::newRow("new entry, post stored before the loss") << "insert stored";
+        QTest::newRow("edited client") << "edit";
+    }
+
+    // The server drops the connection while a row is typed: the post fails, and after the
+    // reconnect the row is stored exactly once, on the masters it was typed under.
+    void aTypedRowOutlivesALostConnection()
+    {
+        QFETCH(QString, kind);
+        Office o;
+        o.client("SMJO100000");
+        o.dm.WorkDocket.locate("INVOICEID", "D-2");
+        Dataset &ds = kind == "edit" ? o.dm.Client : o.dm.WTimeEntry;
+        qint64 entry = 0;
+        if (kind == "edit") {
+            ds.edit();
+            ds.setValue("CONTACTFIRSTNAME", "Jonathan");
+        } else {
+            ds.insert();
+            entry = ds.value("ENTRYNUMBER").toLongLong();
+            ds.setValue("ENTRYDATE", QDate(2024, 3, 1));
+            ds.setValue("WORKTYPE", "Research");
+            ds.setValue("HOURLYCOST", "120");
+        }
+        o.tdb.exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+        bool failed = false;
+        try {
+            ds.post();
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(ds.isEditing());
+        if (kind == "insert stored")
+            o.tdb.exec(QString("INSERT INTO TIMEENTRIES (ENTRYNUMBER, PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, "
+                               "WORKTYPE, HOURLYCOST, TIMEW) VALUES (%1, 1, 'SMJO100000', 'D-2', '2024-03-01', "
+                               "'Research', 120, 1)")
+                           .arg(entry));
+
+        o.dm.DisconnectAll();
+        o.dm.DocketDB().connect(o.tdb.sysdba());
+        o.dm.ConnectQueries();
+
+        QVERIFY2(o.ui->texts().isEmpty(), qPrintable(o.ui->texts().join('\n')));
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(o.dm.Client.text("AUTOCLIENTNO"), QStringLiteral("SMJO100000"));
+        if (kind == "edit") {
+            QCOMPARE(ds.text("CONTACTFIRSTNAME"), QStringLiteral("Jonathan"));
+            QCOMPARE(count(o.tdb, "SELECT COUNT(*) FROM CLIENTS WHERE CONTACTFIRSTNAME = 'Jonathan'"), 1);
+        } else {
+            QCOMPARE(o.dm.WorkDocket.text("INVOICEID"), QStringLiteral("D-2"));
+            QCOMPARE(ds.value("ENTRYNUMBER").toLongLong(), entry);
+            QCOMPARE(ds.text("WORKTYPE"), QStringLiteral("Research"));
+            QCOMPARE(count(o.tdb, QString("SELECT COUNT(*) FROM TIMEENTRIES WHERE INVOICEID = 'D-2' AND "
+                                          "AUTOCLIENTNO = 'SMJO100000'")),
+                     1);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataLinker)

@@ -7,6 +7,7 @@
 #include "data/login.h"
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
+#include "data/upgradesteps.h"
 #include "testdb.h"
 
 #include <QComboBox>
@@ -178,6 +179,37 @@ private slots:
                  QStringList{"The user \"" + clerk.name() +
                              "\" has not been granted the role \"FULL_ACCESS\". Choose "
                              "a role you have been granted, or leave the role empty to connect without one."});
+        QVERIFY(m_data->DocketDB().isConnected());
+        m_data->DisconnectAll();
+    }
+
+    // A database older than the program is named with the steps it lacks and the script that adds
+    // them, instead of failing later on a column it does not have; once upgraded, the login goes on.
+    void aDatabaseLackingUpgradeStepsIsNamed()
+    {
+        const QStringList steps = schema::knownUpgradeSteps();
+        QVERIFY(steps.contains(QStringLiteral("20261213-1909-amount-bounds")));
+        const QString step = steps.last();
+        m_db->exec(QStringLiteral("DELETE FROM SCHEMA_UPGRADES WHERE NAME = '%1'").arg(step));
+        DialogScript script;
+        script
+            .when(loginUp(),
+                  [&] {
+                      fillIn(QStringLiteral("SYSDBA"), TestDatabase::sysdbaPassword(), m_db->path());
+                      m_login->OkButton->click();
+                  })
+            .when(loginUp(), [&] {
+                QVERIFY(!m_data->DocketDB().isConnected());
+                m_db->exec(QStringLiteral("INSERT INTO SCHEMA_UPGRADES (NAME) VALUES ('%1')").arg(step));
+                m_login->OkButton->click();
+            });
+        QCOMPARE(m_login->exec(), int(QDialog::Accepted));
+        QVERIFY(script.finished());
+        QCOMPARE(m_fixture->interaction->texts(),
+                 QStringList{"The database \"" + m_db->path() +
+                             "\" lacks 1 schema upgrade step(s) this version of the program needs (" + step +
+                             "). Bring it up to date on the database server with \"scripts/upgrade-db " + m_db->path() +
+                             "\", then connect again."});
         QVERIFY(m_data->DocketDB().isConnected());
         m_data->DisconnectAll();
     }

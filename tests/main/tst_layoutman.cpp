@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "workspacefixture.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -332,6 +333,107 @@ private slots:
         w.manager.SetCurrent(TLayoutManager::None);
         writeText(iniFile("1.docking"), "[Docking]\nFormat=1\nState=@@@@\n");
         QCOMPARE(errorOf([&] { w.manager.SetCurrent(0); }), "Layout file \"" + iniFile("1.docking") + "\" is damaged");
+    }
+
+    // Damaged arrangement files, each made from a good one; restoring a damaged arrangement could
+    // crash the program, so each must be refused before anything is restored. "random bytes" is a
+    // fixed series of one- to four-byte mutations anywhere in the file.
+    void damagedArrangementsAreRefused_data()
+    {
+        using Mutation = std::function<QByteArray(QByteArray)>;
+        QTest::addColumn<Mutation>("mutate");
+        const auto stateAt = [](const QByteArray &f) { return f.indexOf("State=") + 6; };
+        QTest::newRow("truncated at half") << Mutation([](QByteArray f) { return f.left(f.size() / 2); });
+        QTest::newRow("checksum line cut off") << Mutation([](QByteArray f) { return f.left(f.indexOf("Checksum=")); });
+        QTest::newRow("empty") << Mutation([](QByteArray) { return QByteArray(); });
+        QTest::newRow("state byte changed") << Mutation([=](QByteArray f) {
+            const qsizetype at = stateAt(f) + 40;
+            f[at] = f[at] == 'A' ? 'B' : 'A';
+            return f;
+        });
+        QTest::newRow("state shortened by 4") << Mutation([=](QByteArray f) { return f.remove(stateAt(f) + 8, 4); });
+        QTest::newRow("panel flag changed") << Mutation([](QByteArray f) { return f.replace("Tabbed=1", "Tabbed=0"); });
+        QTest::newRow("binary garbage") << Mutation([](QByteArray f) { return f.replace('=', '\0'); });
+        QTest::newRow("random bytes") << Mutation();
+    }
+
+    void damagedArrangementsAreRefused()
+    {
+        QFETCH(std::function<QByteArray(QByteArray)>, mutate);
+        Workspace w(programDir(), appDir());
+        w.c->hide();
+        const QString path = iniFile("1.docking");
+        w.site.saveToFile(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        file.close();
+        const QString damaged = "Layout file \"" + path + "\" is damaged";
+
+        QList<QByteArray> files;
+        if (mutate) {
+            files << mutate(good);
+        } else {
+            QRandomGenerator random(20261213);
+            for (int i = 0; i < 400; ++i) {
+                QByteArray f = good;
+                for (int n = random.bounded(1, 5); n > 0; --n)
+                    f[random.bounded(f.size())] = char(random.bounded(256));
+                files << f;
+            }
+        }
+        for (const QByteArray &f : std::as_const(files)) {
+            writeText(path, QString());
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f);
+            out.close();
+            w.c->show();
+            const QString error = errorOf([&] { w.site.loadFromFile(path); });
+            // A change the reader does not see (trailing blanks, a comment line) may load; it must
+            // then give the arrangement that was saved.
+            if (error.isEmpty())
+                QVERIFY2(w.c->isHidden(), f.constData());
+            else
+                QCOMPARE(error, damaged);
+            if (mutate)
+                QVERIFY(!error.isEmpty());
+        }
+    }
+
+    // A current layout whose file is damaged leaves the default arrangement and no layout current;
+    // the other layouts stay usable and the damaged file is neither used nor written over.
+    void aDamagedCurrentLayoutFallsBackToTheDefault()
+    {
+        {
+            Workspace w(programDir(), appDir());
+            w.b->hide();
+            w.site.saveToFile(appDir() + "ini/default.docking");
+        }
+        {
+            Workspace w(programDir(), appDir());
+            w.manager.LoadLayouts(true);
+            w.manager.AddLayout("Planner");
+            w.c->hide();
+            w.manager.AddLayout("Billing");
+            w.manager.SaveLayouts();
+        }
+        const QString billing = iniFile("2.docking");
+        const QString truncated = readText(billing).left(100);
+        writeText(billing, truncated);
+
+        Workspace w(programDir(), appDir());
+        Recorder r(w.manager);
+        QCOMPARE(errorOf([&] { w.manager.LoadLayouts(true); }), "Layout file \"" + billing + "\" is damaged");
+        QCOMPARE(w.manager.Current(), TLayoutManager::None);
+        QVERIFY(w.b->isHidden() && !w.c->isHidden()); // the default arrangement
+        QCOMPARE(w.manager.Names(), (QList<QPair<QString, int>>{{"Planner", 0}, {"Billing", 1}}));
+        QCOMPARE(r.events.last(), QString("link-current"));
+        w.manager.SaveLayouts();
+        QCOMPARE(readText(billing), truncated);
+        QVERIFY(readText(iniFile("dockstruct.ini")).contains("LayoutFile1=2.docking\n"));
+        w.manager.SetCurrent(w.manager.IndexOf("Planner"));
+        QVERIFY(!w.b->isHidden());
     }
 
     void defaultDocksKeepTheCurrentLayout()

@@ -8,6 +8,7 @@
 #include "data/datalinker.h"
 #include "data/login.h"
 #include "data/ui/connectbox.h"
+#include "data/upgradesteps.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -275,6 +276,20 @@ bool TLogin::connectDatabase()
         login::disconnectQuietly(database);
         Interaction::current().message(windowTitle(), ungranted, Interaction::Icon::Error, Interaction::Ok,
                                        Interaction::Ok);
+        return false;
+    }
+    // A database older than the program would fail later, on columns it does not have.
+    QStringList missingSteps;
+    try {
+        missingSteps = schema::missingUpgradeSteps(database);
+    } catch (const db::Error &) {
+        // A user without a role may not read the step list; the data itself is checked by the server.
+    }
+    if (!missingSteps.isEmpty()) {
+        login::disconnectQuietly(database);
+        Interaction::current().message(windowTitle(), schema::missingUpgradeStepsText(Database->text(), missingSteps),
+                                       Interaction::Icon::Error, Interaction::Ok, Interaction::Ok);
+        return false;
     }
     return database.isConnected();
 }
