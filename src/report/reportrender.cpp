@@ -13,6 +13,15 @@ QRectF scaled(const QRectF &mm, double k)
     return QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
 }
 
+// Fills without antialiasing: neighbouring cells of a table meet without a pale seam.
+void fill(QPainter &painter, const QRectF &r, const QColor &colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(r, colour);
+    painter.restore();
+}
+
 QPen pen(const QColor &colour, double widthMm, double k)
 {
     QPen p(colour, std::max(widthMm * k, 0.5));
@@ -119,18 +128,18 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi, const QL
             break;
         case ObjectKind::Rect:
             if (o.look.fill.isValid())
-                painter.fillRect(r, o.look.fill);
+                fill(painter, r, o.look.fill);
             paintFrame(painter, o, r, k);
             break;
         case ObjectKind::Picture:
             if (o.look.fill.isValid())
-                painter.fillRect(r, o.look.fill);
+                fill(painter, r, o.look.fill);
             paintPicture(painter, o, r);
             paintFrame(painter, o, r, k);
             break;
         case ObjectKind::Memo:
             if (o.look.fill.isValid())
-                painter.fillRect(r, o.look.fill);
+                fill(painter, r, o.look.fill);
             paintText(painter, o, r, k);
             paintFrame(painter, o, r, k);
             break;
