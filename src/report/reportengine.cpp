@@ -370,9 +370,6 @@ struct Engine::Impl {
     std::vector<Expr> exprs;
     QHash<QString, int> exprCache;
     QHash<QString, CompiledText> textCache;
-    QHash<const ObjectDef *, int> visibleExprs;
-    QHash<const BandDef *, int> bandVisibleExprs;
-    QHash<const GroupDef *, int> groupExprs;
 
     // Layout
     QSizeF pageSize;
@@ -661,28 +658,10 @@ struct Engine::Impl {
         return out;
     }
 
-    bool visible(const ObjectDef &def)
+    // Objects and bands: the flag the script may change, then the template's expression.
+    template <typename Def> bool visible(const Def &def)
     {
-        if (!def.visible)
-            return false;
-        if (def.visibleExpr.isEmpty())
-            return true;
-        auto it = visibleExprs.find(&def);
-        if (it == visibleExprs.end())
-            it = visibleExprs.insert(&def, compileExpr(def.visibleExpr, def.line));
-        return evalBool(*it);
-    }
-
-    bool visible(const BandDef &band)
-    {
-        if (!band.visible)
-            return false;
-        if (band.visibleExpr.isEmpty())
-            return true;
-        auto it = bandVisibleExprs.find(&band);
-        if (it == bandVisibleExprs.end())
-            it = bandVisibleExprs.insert(&band, compileExpr(band.visibleExpr, band.line));
-        return evalBool(*it);
+        return def.visible && (def.visibleExpr.isEmpty() || evalBool(compileExpr(def.visibleExpr, def.line)));
     }
 
     QObject *proxyOf(const QString &name) const { return proxyByName.value(name); }
@@ -1007,6 +986,14 @@ struct Engine::Impl {
 
     // ---------------------------------------------------------------- data
 
+    QuerySource &query(const QString &name)
+    {
+        const int i = sourceIndex.value(name.toUpper(), -1);
+        if (i < 0 || !sources[size_t(i)].query)
+            throw AppError(QStringLiteral("the report has no query \"%1\"").arg(name));
+        return *sources[size_t(i)].query;
+    }
+
     Source &sourceFor(const QString &name, int line)
     {
         const int i = sourceIndex.value(name.toUpper(), -1);
@@ -1085,7 +1072,7 @@ struct Engine::Impl {
             host->bridge().setLine(int(k) + 1);
             std::vector<QString> now(groups.size());
             for (size_t g = 0; g < groups.size(); ++g)
-                now[g] = keyText(eval(groupExpr(*groups[g].def)));
+                now[g] = keyText(eval(compileExpr(groups[g].def->expression, groups[g].def->line)));
             size_t level = groups.size();
             if (previous < 0)
                 level = 0;
@@ -1115,14 +1102,6 @@ struct Engine::Impl {
         if (headerPushed)
             repeats.erase(std::find(repeats.begin(), repeats.end(), &*s.header));
         src.cursor = saved;
-    }
-
-    int groupExpr(GroupDef &g)
-    {
-        auto it = groupExprs.find(&g);
-        if (it == groupExprs.end())
-            it = groupExprs.insert(&g, compileExpr(g.expression, g.line));
-        return *it;
     }
 
     void openGroups(std::vector<GroupRun> &groups, size_t from)
@@ -1384,18 +1363,12 @@ void Engine::setVariable(const QString &name, const QVariant &value)
 
 void Engine::setParam(const QString &query, const QString &param, const QVariant &value)
 {
-    const int i = d->sourceIndex.value(query.toUpper(), -1);
-    if (i < 0 || !d->sources[size_t(i)].query)
-        throw AppError(QStringLiteral("the report has no query \"%1\"").arg(query));
-    d->sources[size_t(i)].query->setParam(param, value);
+    d->query(query).setParam(param, value);
 }
 
 void Engine::requery(const QString &query)
 {
-    const int i = d->sourceIndex.value(query.toUpper(), -1);
-    if (i < 0 || !d->sources[size_t(i)].query)
-        throw AppError(QStringLiteral("the report has no query \"%1\"").arg(query));
-    d->sources[size_t(i)].query->requery();
+    d->query(query).requery();
 }
 
 } // namespace report

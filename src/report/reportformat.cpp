@@ -9,18 +9,6 @@
 namespace report {
 namespace {
 
-QString grouped(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits[i];
-    }
-    return out;
-}
-
 // The value at `decimals` places: units and scale, rounded half away from zero.
 db::Decimal atScale(const QVariant &value, int decimals)
 {
@@ -62,22 +50,12 @@ QString numberWithPattern(const QVariant &value, const QString &format)
     while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (grouping)
-        whole = grouped(whole);
+        whole = db::Decimal::groupThousands(whole);
     QString text = whole;
     if (!fraction.isEmpty())
         text += QLatin1Char('.') + fraction;
     const bool zero = d.units() == 0;
     return (negative && !zero ? QStringLiteral("-") : QString()) + prefix + text + suffix;
-}
-
-QString money(const QVariant &value)
-{
-    const db::Decimal d = atScale(value, 2);
-    const qint64 cents = d.units();
-    const bool negative = cents < 0;
-    const quint64 abs = negative ? quint64(-(cents + 1)) + 1 : quint64(cents);
-    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + grouped(QString::number(abs / 100)) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString plainNumber(const QVariant &value)
@@ -154,7 +132,7 @@ QString formatValue(const QVariant &value, const QString &numberFormat, const QS
     if (numberFormat.isEmpty())
         return plainNumber(value);
     if (numberFormat == u"money" || numberFormat == u"$,0.00")
-        return money(value);
+        return atScale(value, 2).toMoney();
     if (numberFormat == u"0%")
         return QString::number(atScale(value, 0).units()) + QLatin1Char('%');
     return numberWithPattern(value, numberFormat);

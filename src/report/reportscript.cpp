@@ -188,21 +188,20 @@ ScriptHost::~ScriptHost() = default;
 
 void ScriptHost::defineDatasets(const QStringList &names)
 {
-    if (names.isEmpty())
-        return;
-    const QJSValue result =
-        m_engine.evaluate(QString::fromLatin1(datasetDefiner))
-            .call({m_global, m_global.property(QStringLiteral("Engine")), m_engine.toScriptValue(names)});
-    if (result.isError())
-        raise(result, 0);
+    defineNames(datasetDefiner, names);
 }
 
 void ScriptHost::defineVariables(const QStringList &names)
 {
+    defineNames(variableDefiner, names);
+}
+
+void ScriptHost::defineNames(const char *definer, const QStringList &names)
+{
     if (names.isEmpty())
         return;
     const QJSValue result =
-        m_engine.evaluate(QString::fromLatin1(variableDefiner))
+        m_engine.evaluate(QString::fromLatin1(definer))
             .call({m_global, m_global.property(QStringLiteral("Engine")), m_engine.toScriptValue(names)});
     if (result.isError())
         raise(result, 0);

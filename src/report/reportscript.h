@@ -105,6 +105,8 @@ public:
     void interrupt();
 
 private:
+    // Runs a definer (a function of the global object, Engine and the names) over the names.
+    void defineNames(const char *definer, const QStringList &names);
     [[noreturn]] void raise(const QJSValue &error, int fallbackLine) const;
 
     QString m_fileName;

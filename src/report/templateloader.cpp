@@ -694,11 +694,11 @@ private:
         while (nextElement()) {
             const QString el = m_xml.name().toString();
             if (el == u"header")
-                once(d.header, BandKind::Header);
+                single(d.header, BandKind::Header);
             else if (el == u"footer")
-                once(d.footer, BandKind::Footer);
+                single(d.footer, BandKind::Footer);
             else if (el == u"empty")
-                once(d.empty, BandKind::Empty);
+                single(d.empty, BandKind::Empty);
             else if (el == u"group") {
                 if (detail)
                     fail(QStringLiteral("groups come before the <detail> band"));
@@ -717,13 +717,6 @@ private:
         return d;
     }
 
-    void once(std::optional<BandDef> &slot, BandKind kind)
-    {
-        if (slot)
-            fail(QStringLiteral("<%1> appears twice").arg(m_xml.name()));
-        slot = readBand(kind);
-    }
-
     GroupDef readGroup()
     {
         auto a = attributes({QStringLiteral("name"), QStringLiteral("expression"), QStringLiteral("keepTogether"),
@@ -739,9 +732,9 @@ private:
         g.startNewPage = boolean(a, QStringLiteral("startNewPage"), false);
         while (nextElement()) {
             if (m_xml.name() == u"header")
-                once(g.header, BandKind::GroupHeader);
+                single(g.header, BandKind::GroupHeader);
             else if (m_xml.name() == u"footer")
-                once(g.footer, BandKind::GroupFooter);
+                single(g.footer, BandKind::GroupFooter);
             else
                 fail(QStringLiteral("<group> holds <header> and <footer>"));
         }
