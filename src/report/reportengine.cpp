@@ -736,6 +736,10 @@ struct Engine::Impl {
         resetVariables(Reset::Page);
         y = t.page.margins.top();
         contentStart = y;
+        if (t.overlay) {
+            printBand(*t.overlay, Role::Chrome);
+            y = contentStart;
+        }
         if (pageNumber() == 1 && t.title)
             printBand(*t.title, Role::Content);
         if (t.pageHeader && (pageNumber() > 1 || t.pageHeader->printOnFirstPage))

@@ -31,7 +31,10 @@ const char *const prelude = R"JS(
         var c = Math.round(Number(amountInCents) || 0);
         var negative = c < 0;
         c = Math.abs(c);
-        var whole = Math.floor(c / 100).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+        // Grouped by hand: the engine's regular expressions double the separator with a lookahead.
+        var digits = Math.floor(c / 100).toString(), whole = '';
+        for (var i = 0; i < digits.length; ++i)
+            whole += (i > 0 && (digits.length - i) % 3 === 0 ? ',' : '') + digits[i];
         var frac = (c % 100).toString();
         if (frac.length < 2)
             frac = '0' + frac;

@@ -33,7 +33,7 @@ void collect(BandDef &band, std::vector<BandDef *> &out)
 std::vector<BandDef *> ReportTemplate::bands()
 {
     std::vector<BandDef *> out;
-    for (auto *band : {&title, &pageHeader})
+    for (auto *band : {&overlay, &title, &pageHeader})
         if (*band)
             collect(**band, out);
     for (BodyItem &item : body) {

@@ -84,6 +84,7 @@ struct ObjectDef {
 
 enum class BandKind {
     Title,
+    Overlay, // on every page, beneath everything, taking no room (a watermark)
     PageHeader,
     PageFooter,
     Summary,
@@ -202,7 +203,9 @@ struct PageSetup {
 };
 
 struct ReportTemplate {
-    QString name;     // shown in the preview's caption
+    QString name; // shown in the preview's caption
+    QString author;
+    QString description;
     QString fileName; // named in errors
     QString baseDir;  // pictures are found relative to it
     bool doublePass = false;
@@ -217,6 +220,7 @@ struct ReportTemplate {
     int scriptLine = 0;
 
     std::optional<BandDef> title;
+    std::optional<BandDef> overlay;
     std::optional<BandDef> pageHeader;
     std::optional<BandDef> pageFooter;
     std::optional<BandDef> summary;

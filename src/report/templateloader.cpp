@@ -268,9 +268,12 @@ private:
     void readReport()
     {
         auto a = attributes(QSet<QString>{QStringLiteral("name"), QStringLiteral("doublePass"),
-                                          QStringLiteral("dateFormat"), QStringLiteral("version")} +
+                                          QStringLiteral("dateFormat"), QStringLiteral("version"),
+                                          QStringLiteral("author"), QStringLiteral("description")} +
                             appearanceAttributes);
         m_t.name = a.value(QStringLiteral("name"));
+        m_t.author = a.value(QStringLiteral("author"));
+        m_t.description = a.value(QStringLiteral("description"));
         m_t.doublePass = boolean(a, QStringLiteral("doublePass"), false);
         if (a.contains(QStringLiteral("dateFormat")))
             m_t.dateFormat = a.value(QStringLiteral("dateFormat"));
@@ -294,6 +297,8 @@ private:
                 m_t.script = elementText();
             } else if (el == u"title")
                 single(m_t.title, BandKind::Title);
+            else if (el == u"overlay")
+                single(m_t.overlay, BandKind::Overlay);
             else if (el == u"pageHeader")
                 single(m_t.pageHeader, BandKind::PageHeader);
             else if (el == u"pageFooter")
