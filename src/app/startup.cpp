@@ -11,6 +11,7 @@
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
+#include "billing/reportsinstall.h"
 #include "dockets/docketsinstall.h"
 #include "gettingstarted.h"
 #include "main/mainwindow.h"
@@ -89,6 +90,7 @@ int runBrindlemark(const StartupOptions &options)
     installPlanner(*mainInterface, *dataAcc);
     installConfiguration(*mainInterface, *dataAcc);
     installAdmin(*mainInterface, *dataAcc);
+    installReports(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();
