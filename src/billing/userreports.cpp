@@ -82,6 +82,16 @@ TUserReports::TUserReports(QWidget *parent) : QDialog(parent)
 
     connect(m_drives, &QComboBox::activated, this, [this](int i) { setFolder(m_drives->itemData(i).toString()); });
     connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex &i) { setFolder(m_dirModel->filePath(i)); });
+    // The folder model reads a level at a time: the tree can open the path down to the chosen folder
+    // only as its parents arrive.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const QString want = folder();
+        if (want == loaded || want.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/'))) {
+            const QModelIndex node = m_dirModel->index(want);
+            m_tree->setCurrentIndex(node);
+            m_tree->scrollTo(node);
+        }
+    });
     connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this, &TUserReports::fileChosen);
     connect(m_files, &QListView::doubleClicked, this, &TUserReports::accept);
 
