@@ -851,4 +851,43 @@ VALUES (1, 'MAS084511', 'Closing checklist.txt', 'Purchase of 22 Princess Street
 [ ] Keys and final reading of the meters
 ');
 
+/* ---------------------------------------------------------------- reports: an invoice worth printing
+   Frank Kowalski's purchase of the Lakehead Mills sawmill: several kinds of time (one entry not
+   charged), disbursements with and without G.S.T., a 5 % discount, tax, and a retainer smaller
+   than the bill, so Reports > Final Docket shows a whole invoice. The REZ docket gets the hours
+   the programme assigned, for the REZ reports. */
+
+INSERT INTO INVOICE (PROF_NUM, AUTOCLIENTNO, INVOICEID, DOCKETDESCRIPTION, DATEOPENED, DOCKTYPE, DISCOUNT,
+    USETAX, RETAINER, RETAINERREMAINING, CERTNAME, COURTFILENUMBER, COMMENTSLINE)
+VALUES (1, 'KOF111858', 'CO-2006-033', 'Purchase of the sawmill assets of Lakehead Mills Inc.: asset purchase agreement, searches, financing and closing.',
+    DATEADD(-40 DAY TO CURRENT_DATE), 'Corporate', 5, 'True', 1500.00, 1500.00, 'Standard', NULL, 'Closing set for the end of the month.');
+
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-39 DAY TO CURRENT_DATE), 'Consultation', 'Initial meeting with Mr. Kowalski and his accountant on the structure of the purchase.', 225.00, 1.5, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-35 DAY TO CURRENT_DATE), 'Research', 'Environmental permits that pass with the mill; bulk sales and employment issues.', 180.00, 2.4, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-30 DAY TO CURRENT_DATE), 'Drafting', 'Asset purchase agreement, first draft, with schedules of equipment and inventory.', 200.00, 5.2, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-24 DAY TO CURRENT_DATE), 'Title Search', 'Title and execution searches, Thunder Bay land registry.', 75.00, 1.8, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-18 DAY TO CURRENT_DATE), 'Drafting', 'Revisions after the vendor''s comments; bill of sale and assignment of contracts.', 200.00, 3.1, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-11 DAY TO CURRENT_DATE), 'Consultation', 'Call with the bank on the financing conditions.', 225.00, 0.7, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-4 DAY TO CURRENT_DATE), 'Filing', 'Registration of the PPSA financing change statement.', 65.00, 1.2, 'False', 1);
+INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, WORKTYPE, DESCRIPTION, HOURLYCOST, TIMEW, BILLED, BILLABLE)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-39 DAY TO CURRENT_DATE), 'Administration', 'Opening the file; conflict check.', 45.00, 0.4, 'False', 0);
+
+INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, NAME, DESCRIPTION, COST, QTY, GST, BILLED)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-24 DAY TO CURRENT_DATE), 'Land Registry Search', 'Parcel registers, mill property (three parcels).', 28.00, 3, 'False', 'False');
+INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, NAME, DESCRIPTION, COST, QTY, GST, BILLED)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-22 DAY TO CURRENT_DATE), 'Corporate search', 'Profile report on Lakehead Mills Inc.', 15.00, 2, 'False', 'False');
+INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, NAME, DESCRIPTION, COST, QTY, GST, BILLED)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-18 DAY TO CURRENT_DATE), 'Courier', 'Execution copies to the vendor''s solicitors.', 18.50, 2, 'True', 'False');
+INSERT INTO DISBURSEMENTENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, NAME, DESCRIPTION, COST, QTY, GST, BILLED)
+VALUES (1, 'KOF111858', 'CO-2006-033', DATEADD(-4 DAY TO CURRENT_DATE), 'Photocopies', 'Closing book, two sets.', 0.25, 180, 'True', 'False');
+
+UPDATE INVOICE SET HOURSASSIGNED = 12 WHERE PROF_NUM = 1 AND INVOICEID = 'REZ-1255-2006' AND AUTOCLIENTNO = 'WHG134402';
+
 COMMIT;

@@ -11,6 +11,7 @@
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "data/ui/connectbox.h"
 #include "data/ui/loginprompt.h"
+#include "billing/reportsinstall.h"
 #include "dockets/docketsinstall.h"
 #include "documents/documentsinstall.h"
 #include "gettingstarted.h"
@@ -93,6 +94,7 @@ int runBrindlemark(const StartupOptions &options)
     installContacts(*mainInterface, *dataAcc);
     installConfiguration(*mainInterface, *dataAcc);
     installAdmin(*mainInterface, *dataAcc);
+    installReports(*mainInterface, *dataAcc);
 
     // 5. The login: returns connected with the shared datasets open, or cancelled.
     loginDialog->exec();

@@ -883,6 +883,45 @@ void Dataset::afterScroll()
     run(Event::DataChange);
 }
 
+void Dataset::fetchAll()
+{
+    if (!isActive())
+        return;
+    DataSession::Operation op(m_session);
+    while (canFetchBefore() && fetchBefore(std::max(m_pageSize, 500)) > 0) {
+    }
+    while (canFetchMore() && fetchMore(std::max(m_pageSize, 500)) > 0) {
+    }
+}
+
+void Dataset::dropRows(const QList<Bookmark> &rows)
+{
+    requireActive();
+    DataSession::Operation op(m_session);
+    checkBrowseMode();
+    fetchAll();
+    // Positions first (the key index goes stale with the first erase), then from the bottom up.
+    std::vector<int> at;
+    for (const Bookmark &b : rows)
+        if (const int r = rowOfBookmark(b); r >= 0)
+            at.push_back(r);
+    std::sort(at.begin(), at.end(), std::greater<int>());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    if (at.empty())
+        return;
+    for (int r : at) {
+        emit rowsAboutToBeRemoved(r, r);
+        m_rows.erase(m_rows.begin() + r);
+        m_indexStale = true;
+        if (m_current > r)
+            --m_current;
+        if (m_current >= rowCount())
+            m_current = rowCount() - 1;
+        emit rowsRemoved(r, r);
+    }
+    afterScroll();
+}
+
 qint64 Dataset::recordCount()
 {
     requireActive();

@@ -154,10 +154,15 @@ public:
     // Reads up to n more rows at the end / the start of the window; returns how many came.
     int fetchMore(int n = 0);
     int fetchBefore(int n = 0);
+    // Reads every row of the result into the window (reports, "Select All").
+    void fetchAll();
     // Exact number of rows of the result, counted by the server when not all are read.
     qint64 recordCount();
     // The server's plan for reading the first page ("PLAN (CLIENTS ORDER ...)"): diagnostics.
     QString plan();
+    // Takes rows out of the rows held (the database is not touched): they are not shown, counted or
+    // walked until the dataset is read again (refresh, reopen). Reads the whole result first.
+    void dropRows(const QList<Bookmark> &rows);
 
     // ---- current row and navigation
     int currentRow() const { return m_current; }

@@ -26,26 +26,9 @@ db::Decimal toDecimal(const QVariant &value)
     }
 }
 
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits[i];
-    }
-    return out;
-}
-
 QString money(const QVariant &value)
 {
-    const qint64 cents = toDecimal(value).cents();
-    const bool negative = cents < 0;
-    const quint64 abs = negative ? quint64(-(cents + 1)) + 1 : quint64(cents);
-    const QString whole = groupThousands(QString::number(abs / 100));
-    const QString frac = QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
-    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + whole + QLatin1Char('.') + frac;
+    return toDecimal(value).toMoney();
 }
 
 QString percent(const QVariant &value)

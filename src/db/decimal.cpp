@@ -115,6 +115,27 @@ QString Decimal::toString() const
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+QString Decimal::groupThousands(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+QString Decimal::toMoney() const
+{
+    const qint64 c = cents();
+    const bool negative = c < 0;
+    const quint64 abs = negative ? quint64(-(c + 1)) + 1 : quint64(c);
+    return (negative ? QStringLiteral("-$") : QStringLiteral("$")) + groupThousands(QString::number(abs / 100)) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
+}
+
 bool Decimal::operator==(const Decimal &o) const
 {
     const int s = std::max(m_scale, o.m_scale);

@@ -28,6 +28,10 @@ public:
     qint64 cents() const { return rescaled(2).units(); }
     double toDouble() const;
     QString toString() const; // plain "-1234.50"
+    // Money as the program shows it: "$1,234.50", "-$0.05" (rounded to cents, halves away from zero).
+    QString toMoney() const;
+    // "1234567" -> "1,234,567".
+    static QString groupThousands(const QString &digits);
 
     bool operator==(const Decimal &o) const;
     bool operator!=(const Decimal &o) const { return !(*this == o); }
