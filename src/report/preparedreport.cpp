@@ -10,11 +10,11 @@ namespace {
 constexpr quint32 magic = 0x42525052; // "BRPR"
 constexpr quint16 formatVersion = 1;
 
-QDataStream &operator<<(QDataStream &s, const FontSpec &f)
+QDataStream &operator<<(QDataStream &s, const FontStyle &f)
 {
     return s << f.family << f.size << f.bold << f.italic << f.underline;
 }
-QDataStream &operator>>(QDataStream &s, FontSpec &f)
+QDataStream &operator>>(QDataStream &s, FontStyle &f)
 {
     return s >> f.family >> f.size >> f.bold >> f.italic >> f.underline;
 }

@@ -39,7 +39,7 @@ QString cssColour(const QColor &c)
     return c.name(QColor::HexRgb);
 }
 
-QString cssFont(const FontSpec &f)
+QString cssFont(const FontStyle &f)
 {
     return QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;%3%4%5")
         .arg(QString(f.family).replace(QLatin1Char('\''), QString()))

@@ -18,7 +18,7 @@
 // objects. Lengths are millimetres; positions of objects are relative to their band.
 namespace report {
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("DejaVu Sans");
     double size = 10; // points
     bool bold = false;
@@ -34,7 +34,7 @@ enum FrameSide { FrameNone = 0, FrameLeft = 1, FrameTop = 2, FrameRight = 4, Fra
 
 // How an object looks: the report's defaults, then its style, then its own attributes.
 struct Appearance {
-    FontSpec font;
+    FontStyle font;
     QColor color = Qt::black; // text and line colour
     QColor fill;              // background; invalid: none
     HAlign align = HAlign::Left;

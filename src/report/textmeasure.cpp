@@ -23,51 +23,51 @@ const QPaintDevice *device()
     return &image;
 }
 
-QString key(const FontSpec &s)
+QString key(const FontStyle &s)
 {
     return QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.size).arg(s.bold).arg(s.italic).arg(s.underline);
 }
 
-const QFontMetricsF &metrics(const FontSpec &spec)
+const QFontMetricsF &metrics(const FontStyle &style)
 {
     static QHash<QString, QFontMetricsF *> cache;
-    const QString k = key(spec);
+    const QString k = key(style);
     auto it = cache.find(k);
     if (it == cache.end())
-        it = cache.insert(k, new QFontMetricsF(TextMeasure::font(spec), device()));
+        it = cache.insert(k, new QFontMetricsF(TextMeasure::font(style), device()));
     return **it;
 }
 
 } // namespace
 
-QFont TextMeasure::font(const FontSpec &spec)
+QFont TextMeasure::font(const FontStyle &style)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(style.family);
+    f.setPointSizeF(style.size);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
     return f;
 }
 
-double TextMeasure::lineHeight(const FontSpec &spec)
+double TextMeasure::lineHeight(const FontStyle &style)
 {
-    return metrics(spec).lineSpacing() * pxToMm;
+    return metrics(style).lineSpacing() * pxToMm;
 }
 
-double TextMeasure::ascent(const FontSpec &spec)
+double TextMeasure::ascent(const FontStyle &style)
 {
-    return metrics(spec).ascent() * pxToMm;
+    return metrics(style).ascent() * pxToMm;
 }
 
-double TextMeasure::width(const QString &text, const FontSpec &spec)
+double TextMeasure::width(const QString &text, const FontStyle &style)
 {
-    return metrics(spec).horizontalAdvance(text) * pxToMm;
+    return metrics(style).horizontalAdvance(text) * pxToMm;
 }
 
-QStringList TextMeasure::breakLines(const QString &text, const FontSpec &spec, double width, bool wrap)
+QStringList TextMeasure::breakLines(const QString &text, const FontStyle &style, double width, bool wrap)
 {
     QStringList out;
     QString normalised = text;
@@ -76,10 +76,10 @@ QStringList TextMeasure::breakLines(const QString &text, const FontSpec &spec, d
     const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
     if (!wrap || width <= 0)
         return paragraphs;
-    const QFont f(font(spec), device());
+    const QFont f(font(style), device());
     const double widthPx = width / pxToMm;
     for (const QString &paragraph : paragraphs) {
-        if (paragraph.isEmpty() || metrics(spec).horizontalAdvance(paragraph) <= widthPx) {
+        if (paragraph.isEmpty() || metrics(style).horizontalAdvance(paragraph) <= widthPx) {
             out << paragraph;
             continue;
         }

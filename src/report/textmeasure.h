@@ -12,15 +12,15 @@ namespace report {
 // PDF show the same lines.
 class TextMeasure {
 public:
-    // The font for a spec, resolved for painting (no hinting, so widths scale with the device).
-    static QFont font(const FontSpec &spec);
+    // The font for a style, resolved for painting (no hinting, so widths scale with the device).
+    static QFont font(const FontStyle &style);
 
-    static double lineHeight(const FontSpec &spec);
-    static double ascent(const FontSpec &spec);
-    static double width(const QString &text, const FontSpec &spec);
+    static double lineHeight(const FontStyle &style);
+    static double ascent(const FontStyle &style);
+    static double width(const QString &text, const FontStyle &style);
     // The text broken into lines no wider than `width` (at word boundaries, inside a word only when
     // it is wider than the line); explicit line breaks are kept. Without wrapping, only at breaks.
-    static QStringList breakLines(const QString &text, const FontSpec &spec, double width, bool wrap = true);
+    static QStringList breakLines(const QString &text, const FontStyle &style, double width, bool wrap = true);
 };
 
 } // namespace report
