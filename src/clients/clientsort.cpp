@@ -22,8 +22,10 @@ void TClientSort::apply(int index)
 {
     m_index = index >= 0 && index < clientSortFields().size() ? index : 0;
     emit searchTextCleared();
+    // A new ordering re-reads the list itself; only the same one needs reading again.
+    const bool sameOrder = m_client.ordering() == current().ordering && !m_client.orderingDescending();
     m_client.setOrdering(current().ordering);
     emit sortFieldChanged(current());
-    if (m_client.isActive())
+    if (sameOrder && m_client.isActive())
         m_client.refresh();
 }
