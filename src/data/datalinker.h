@@ -55,6 +55,9 @@ public:
     // Finalq1-Finalq3 to the docket (INVOICEID, AUTOCLIENTNO, PROF_NUM), Finalq4 to the client.
     void SetFinalQueryParams();
 
+    // "Last, First" of the current client; empty without one.
+    QString currentClientName() const;
+
     // Asked before a resource is deleted (the "Confirm Deletion" dialog in the product); false
     // keeps the resource. Without one, resources are never deleted.
     void setResourceDeletionConfirmer(std::function<bool()> confirm) { m_confirmResourceDeletion = std::move(confirm); }
@@ -146,5 +149,4 @@ private:
     void installPlannerRules();
     // Emits a refresh signal once, after the current dataset operation.
     void request(const QString &role, std::function<void()> emitter);
-    QString currentClientName() const;
 };

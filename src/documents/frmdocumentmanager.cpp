@@ -119,11 +119,7 @@ TDFrmDocumentManager::TDFrmDocumentManager(TDataAcc &data, TDocumentStore &store
 
     connect(&data, &TDataAcc::documentProgress, PostProgress, &QProgressBar::setValue);
     connect(&data, &TDataAcc::documentClientChanged, this, &TDFrmDocumentManager::showClient);
-    const Dataset &client = data.Client;
-    showClient(client.isActive() && client.hasCurrentRow()
-                   ? client.text(QStringLiteral("CONTACTLASTNAME")) + QStringLiteral(", ") +
-                         client.text(QStringLiteral("CONTACTFIRSTNAME"))
-                   : QString());
+    showClient(data.currentClientName());
     browse(QDir::homePath());
 }
 
