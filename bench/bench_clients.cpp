@@ -163,7 +163,7 @@ int main(int argc, char **argv)
             panel.Phone1->setText(criteria.phone1);
             const QString exactSql = dm.ConflictQuery.sql();
             const QVariantHash exactParams = conflictcheck::exactParams(criteria);
-            const conflictcheck::Statement broad = conflictcheck::broadStatement(conflictcheck::fold(tra, criteria));
+            const SearchStatement broad = conflictcheck::broadStatement(conflictcheck::fold(tra, criteria));
             std::vector<double> exactOurs, exactBare, broadOurs, broadBare;
             for (int r = 0; r < rounds; ++r) {
                 panel.BroadMatch->setChecked(false);

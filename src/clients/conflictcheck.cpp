@@ -161,14 +161,14 @@ Folded fold(db::Transaction &tra, const Criteria &criteria)
     return folded;
 }
 
-Statement broadStatement(const Folded &folded)
+SearchStatement broadStatement(const Folded &folded)
 {
     const QHash<QString, QString> values{{QStringLiteral("LAST"), wrapped(folded.lastName)},
                                          {QStringLiteral("LASTKEY"), folded.lastNameKey},
                                          {QStringLiteral("PHONE1"), wrapped(folded.phone1)},
                                          {QStringLiteral("PHONE2"), wrapped(folded.phone2)},
                                          {QStringLiteral("MAINADD"), wrapped(folded.address)}};
-    Statement statement;
+    SearchStatement statement;
     QStringList flags;
     QStringList conditions;
     for (qsizetype i = 0; i < comparisons().size(); ++i) {

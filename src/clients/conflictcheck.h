@@ -1,5 +1,7 @@
 #pragma once
 
+#include "searchstatement.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -73,13 +75,9 @@ struct Folded {
 };
 Folded fold(db::Transaction &tra, const Criteria &criteria);
 
-struct Statement {
-    QString sql;
-    QVariantHash params;
-};
 // The broad statement over CLIENTS with one flag column per comparison (MATCH1...). Throws AppError
 // "Please enter search criteria." when no box has anything to search for.
-Statement broadStatement(const Folded &folded);
+SearchStatement broadStatement(const Folded &folded);
 // The flag columns of the broad statement (hidden in grids).
 QStringList flagColumns();
 // What a row of the broad search matched, from its flag columns.

@@ -96,17 +96,11 @@ void TDFrmConflict::search()
     // A failed search leaves an empty grid, not the rows of an earlier one.
     query.close();
     if (BroadMatch->isChecked()) {
-        const Statement broad = broadStatement(fold(m_data.session().readTransaction(), boxes));
+        const SearchStatement broad = broadStatement(fold(m_data.session().readTransaction(), boxes));
         Results->setBroadSearch();
-        query.setSql(broad.sql);
-        for (auto it = broad.params.begin(); it != broad.params.end(); ++it)
-            query.setParam(it.key(), it.value());
+        openSearch(query, broad);
     } else {
         Results->setExactSearch(boxes);
-        query.setSql(m_exactSql);
-        const QVariantHash params = exactParams(boxes);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            query.setParam(it.key(), it.value());
+        openSearch(query, {m_exactSql, exactParams(boxes)});
     }
-    query.open();
 }

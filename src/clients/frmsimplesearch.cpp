@@ -77,14 +77,7 @@ void TDfrmSimpleSearch::search()
     QStringList texts;
     for (QLineEdit *box : std::as_const(Boxes))
         texts << box->text();
-    const simplesearch::Statement statement = simplesearch::build(texts);
-    Dataset &query = m_data.SearchQuery;
-    // A failed search leaves no earlier result behind.
-    query.close();
-    query.setSql(statement.sql);
-    for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
+    openSearch(m_data.SearchQuery, simplesearch::build(texts));
 }
 
 void TDfrmSimpleSearch::clear()

@@ -29,9 +29,9 @@ QString likeEscaped(QString text)
 
 } // namespace
 
-Statement build(const QStringList &texts)
+SearchStatement build(const QStringList &texts)
 {
-    Statement statement;
+    SearchStatement statement;
     QStringList conditions;
     for (qsizetype i = 0; i < boxes().size(); ++i) {
         const QString text = texts.value(i);

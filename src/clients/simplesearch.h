@@ -1,9 +1,9 @@
 #pragma once
 
+#include "searchstatement.h"
+
 #include <QList>
-#include <QString>
 #include <QStringList>
-#include <QVariantHash>
 
 // The simple search's statement: "SELECT * FROM Clients WHERE" and, for each box with text, one
 // condition " Column LIKE <pattern> " joined by " AND ". Each text is a bound parameter matched as
@@ -21,12 +21,8 @@ struct Box {
 // The six boxes, in the order their conditions are joined.
 const QList<Box> &boxes();
 
-struct Statement {
-    QString sql;
-    QVariantHash params;
-};
 // texts: one per box, in the order of boxes(). Throws AppError "Please enter search criteria."
 // when every text is empty.
-Statement build(const QStringList &texts);
+SearchStatement build(const QStringList &texts);
 
 } // namespace simplesearch

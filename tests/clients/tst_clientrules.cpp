@@ -100,11 +100,11 @@ private slots:
 
     void simpleSearchStatement()
     {
-        const simplesearch::Statement s = simplesearch::build({"", "mit", "", "Ott", "", ""});
+        const SearchStatement s = simplesearch::build({"", "mit", "", "Ott", "", ""});
         QCOMPARE(s.sql, QString("SELECT * FROM Clients WHERE  ContactLastName LIKE CAST(:LASTNAME AS VARCHAR(102)) "
                                 "ESCAPE '\\'  AND  City LIKE CAST(:CITY AS VARCHAR(102)) ESCAPE '\\' "));
         QCOMPARE(s.params, (QVariantHash{{"LASTNAME", "%mit%"}, {"CITY", "%Ott%"}}));
-        const simplesearch::Statement all = simplesearch::build({"a", "b", "c", "d", "e", "f"});
+        const SearchStatement all = simplesearch::build({"a", "b", "c", "d", "e", "f"});
         QCOMPARE(all.sql.count(" LIKE "), 6);
         QVERIFY(all.sql.indexOf("ContactFirstName") < all.sql.indexOf("ContactLastName"));
         QVERIFY(all.sql.indexOf("InternalClientNo") < all.sql.indexOf("AutoClientNo"));
@@ -127,7 +127,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QVariant, param);
-        const simplesearch::Statement s = simplesearch::build({text, "", "", "", "", ""});
+        const SearchStatement s = simplesearch::build({text, "", "", "", "", ""});
         QCOMPARE(s.sql, QString("SELECT * FROM Clients WHERE  ContactFirstName LIKE CAST(:FIRSTNAME AS VARCHAR(102)) "
                                 "ESCAPE '\\' "));
         QCOMPARE(s.params.value("FIRSTNAME"), param);
@@ -188,7 +188,7 @@ private slots:
         conflictcheck::Folded folded;
         folded.lastName = "SMITH";
         folded.lastNameKey = "S53";
-        const conflictcheck::Statement s = conflictcheck::broadStatement(folded);
+        const SearchStatement s = conflictcheck::broadStatement(folded);
         QVERIFY(s.sql.contains("WHERE (SURNAME LIKE :LAST OR SURNAMEKEY = :LASTKEY)"));
         QCOMPARE(s.params, (QVariantHash{{"LAST", "%SMITH%"}, {"LASTKEY", "S53"}}));
         // Every flag column is there whatever was searched.

@@ -224,7 +224,7 @@ private slots:
         QVERIFY(!o.dm.SearchQuery.isActive());
 
         // A text longer than its column finds nothing; no box takes one.
-        const simplesearch::Statement longText = simplesearch::build({QString(10000, 'x'), "", "", "", "", ""});
+        const SearchStatement longText = simplesearch::build({QString(10000, 'x'), "", "", "", "", ""});
         o.dm.SearchQuery.setSql(longText.sql);
         o.dm.SearchQuery.setParam("FIRSTNAME", longText.params.value("FIRSTNAME"));
         o.dm.SearchQuery.open();
