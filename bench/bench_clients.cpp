@@ -77,14 +77,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_clients [host:]path [rounds=7]\n");
         return 2;
     }
-    QString database = QString::fromLocal8Bit(argv[1]);
-    if (!database.contains(QLatin1Char(':')))
-        database = QStringLiteral("127.0.0.1:") + database;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
     QTemporaryDir settingsDir;
     Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
 
-    const db::ConnectionParams params = bench::params(database);
+    const db::ConnectionParams params = bench::params(QString::fromLocal8Bit(argv[1]));
     try {
         TDataAcc dm;
         dm.DocketDB().connect(params);
@@ -98,11 +95,7 @@ int main(int argc, char **argv)
         {
             // The client list without its details, as bench_datasets separates them, and the
             // shared Client dataset with the dockets, entries and summary following.
-            const QString columns = QStringLiteral(
-                "PROF_NUM, AUTOCLIENTNO, INTERNALCLIENTNO, CONTACTFIRSTNAME, CONTACTLASTNAME, COMPANY, "
-                "BILLINGADDRESS, CITY, STATEORPROVINCE, POSTALCODE, COUNTRY_REGION, ALTADDRESS, ALTCITY, "
-                "ALTSTATEORPROVINCE, ALTPOSTALCODE, ALTCOUNTRY_REGION, PHONENUMBER, FAXNUMBER, HOMENUMBER, "
-                "CELLNUMBER, EMAILADDRESS, NOTES, PICTURE, DOCUMENTS");
+            const QString &columns = bench::clientColumns;
             Dataset list(dm.session(), QStringLiteral("ClientList"));
             list.setSql("SELECT " + columns + " FROM CLIENTS WHERE PROF_NUM = 1 ORDER BY UPPER(CONTACTLASTNAME)");
             list.setKeyColumns({"PROF_NUM", "AUTOCLIENTNO"});
