@@ -48,26 +48,6 @@ void makeFile(const QString &path, qint64 size)
     }
 }
 
-long procStatusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-// Starts a new peak of the resident set (Linux: writing 5 to clear_refs).
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void removeStored(db::Attachment &att, const QVariant &client)
 {
     db::Transaction tra(att);
@@ -122,8 +102,8 @@ int main(int argc, char **argv)
         long peakGrowth = 0;
         bool identical = true;
         auto ours = [&] {
-            resetPeak();
-            const long before = procStatusKb("VmRSS:");
+            bench::resetPeak();
+            const long before = bench::residentKb();
             QElapsedTimer t;
             t.start();
             {
@@ -138,7 +118,7 @@ int main(int argc, char **argv)
             t.restart();
             store.restoreTo(restored);
             oursRestore.push_back(seconds(t));
-            peakGrowth = std::max(peakGrowth, procStatusKb("VmHWM:") - before);
+            peakGrowth = std::max(peakGrowth, bench::peakResidentKb() - before);
             identical = identical && fileHash(restored) == sourceHash;
             QFile::remove(restored);
             removeStored(att, client);

@@ -126,14 +126,36 @@ inline int readRows(db::Statement &st, qint64 n, quint64 *checksum = nullptr)
     return rows;
 }
 
-inline long residentKb()
+// A figure of this process's /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline long statusKb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QString text = QString::fromLatin1(f.readAll());
-    const auto m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(text);
+    const auto m = QRegularExpression(QStringLiteral("^%1:\\s+(\\d+)").arg(QLatin1String(field)),
+                                      QRegularExpression::MultilineOption)
+                       .match(text);
     return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+inline long residentKb()
+{
+    return statusKb("VmRSS");
+}
+
+// The peak of the resident set since the process started or resetPeak() last ran.
+inline long peakResidentKb()
+{
+    return statusKb("VmHWM");
+}
+
+// Starts a new peak of the resident set (Linux: writing 5 to clear_refs).
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 inline void report(const char *what, double ours, double bare, double limit)
