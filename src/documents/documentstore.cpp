@@ -220,7 +220,9 @@ QString TDocumentStore::view()
         throw SilentAbort();
     }
     if (!m_opener(path))
-        throw AppError(QStringLiteral("No program is set up to open \"%1\".").arg(name));
+        throw AppError(QStringLiteral("No program is set up to open \"%1\". Use \"Save As\" to write the document to a "
+                                      "folder of your own and open it from there.")
+                           .arg(name));
     return path;
 }
 

@@ -399,6 +399,21 @@ private slots:
         QCOMPARE(office.opened.last(), QDir(office.store().tempFolder()).filePath("notes.txt"));
     }
 
+    // Without a program for the type the user learns how to reach the document all the same.
+    void noProgramToOpen()
+    {
+        DocumentsOffice office;
+        office.store().setOpener([](const QString &) { return false; });
+        QVERIFY(office.client(QStringLiteral("BAB100000")));
+        QVERIFY(office.document(QStringLiteral("letter.txt")));
+        TDFrmDocumentManager &m = office.manager();
+        m.ViewButton->click();
+        QCOMPARE(office.ask().texts(),
+                 QStringList{"Error: No program is set up to open \"letter.txt\". Use \"Save As\" to write the "
+                             "document to a folder of your own and open it from there."});
+        QVERIFY(m.status().isEmpty());
+    }
+
     void deleteAsks_data()
     {
         QTest::addColumn<bool>("fromClientPanel");
