@@ -4,6 +4,7 @@
 
 class Dataset;
 class QFormLayout;
+class QVBoxLayout;
 class QWidget;
 
 // What the small wizards do with their datasets as pages are entered and left.
@@ -29,6 +30,8 @@ void abandon(Dataset &dataset);
 // Pages the small wizards share.
 namespace WizardPages {
 
+// A page that starts with a wrapped sentence; the caller adds the rest to `layout`, below it.
+QWidget *sentencePage(const QString &sentence, QVBoxLayout *&layout);
 // A page of explanatory text.
 QWidget *text(const QString &text);
 // "Select which profile to insert a new ... into.", the "Active Profile" drop-down over the
