@@ -173,8 +173,10 @@ void TRowWizard::addDetailsPage(const QString &title, Dataset &rows, const std::
     m_rows = &rows;
 }
 
-void TRowWizard::addCategoryPages(const CategoryPagesText &text, Dataset &profiles, Dataset &categories, Dataset &rows,
-                                  const std::function<void(TFieldForm &)> &details)
+TCategoryRowWizard::TCategoryRowWizard(const QString &caption, const Texts &text, Dataset &profiles,
+                                       Dataset &categories, Dataset &rows,
+                                       const std::function<void(TFieldForm &)> &details, QWidget *parent)
+    : TRowWizard(caption, parent)
 {
     addPage(WizardPages::text(text.introduction), text.wizardTitle, QStringLiteral("Getting Started"));
     addPage(WizardPages::profileChoice(text.profileSentence, profiles), QStringLiteral("Select a Profile"),
