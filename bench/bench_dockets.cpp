@@ -12,15 +12,12 @@
 // disbursements to that client and deletes it again at the end: use a copy.
 
 #include "benchtools.h"
-#include "core/settings.h"
 #include "data/datalinker.h"
 #include "data/datasetmodel.h"
 #include "dockets/dlgquicktimepost.h"
 #include "dockets/timeentry.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace bench;
 
@@ -207,29 +204,13 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_dockets [host:]path [rounds=7]\n");
-        return 2;
-    }
-    const QString database = args[1].contains(QLatin1Char(':')) ? args[1] : QStringLiteral("127.0.0.1:") + args[1];
-    const int rounds = args.size() > 2 ? args[2].toInt() : 7;
-    QTemporaryDir settingsDir;
-    Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
-
-    try {
+    return runBenchmark(argc, argv, "bench_dockets", 7, [](const Run &run) {
         db::Attachment att;
-        att.connect(params(database));
+        att.connect(params(run.database));
         dropBigDocket(att);
         createBigDocket(att);
-        runBenchmarks(database, att, rounds);
+        runBenchmarks(run.database, att, run.rounds);
         dropBigDocket(att);
-    } catch (const db::Error &e) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

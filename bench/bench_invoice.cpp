@@ -14,9 +14,7 @@
 #include "data/datalinker.h"
 #include "report/reportexport.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 using namespace bench;
 
@@ -108,19 +106,10 @@ int datasetQueries(TDataAcc &dm)
     return rows;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int measure(const Run &run)
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_invoice [host:]path [rounds=5]\n");
-        return 2;
-    }
-    const QString database = QString::fromLocal8Bit(argv[1]);
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    QTemporaryDir settingsDir;
-    Settings::useFile(settingsDir.filePath(QStringLiteral("settings.ini")));
+    const QString &database = run.database;
+    const int rounds = run.rounds;
     const QString templ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../reports"));
     Settings().write(keys::Path, templ.left(templ.size() - int(QStringLiteral("reports").size())));
 
@@ -177,6 +166,12 @@ int main(int argc, char **argv)
     std::printf("  PDF export                               %8.1f ms\n", f);
     std::printf("  prepared and exported                    %8.1f ms  (target under 2000 ms) %s\n", p + f,
                 p + f < 2000 ? "ok" : "OVER");
-    Settings::useFile(QString());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runBenchmark(argc, argv, "bench_invoice", 5, measure);
 }

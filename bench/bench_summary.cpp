@@ -12,74 +12,21 @@
 // BENCH-01..BENCH-10; the benchmark first tops each of them up to 500 time entries (it writes: use
 // a copy).
 
+#include "benchtools.h"
 #include "billing/frminvoice.h"
 #include "billing/summaryinstall.h"
 #include "billing/summaryquery.h"
-#include "core/settings.h"
-#include "data/datalinker.h"
-#include "db/fbclient.h"
 #include "main/docksite.h"
 #include "main/mainwindow.h"
-#include "sysdbapassword.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
-#include <vector>
+
+using namespace bench;
 
 namespace {
 
 constexpr int entriesPerDocket = 500;
 const QString benchClient = QStringLiteral("ABM000000");
-
-db::ConnectionParams params(const QString &database)
-{
-    db::ConnectionParams p;
-    p.database = database;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = localSysdbaPassword();
-    return p;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Processor time of this thread: unlike the elapsed time, it does not grow when other programs
-// keep the machine busy.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-int readRows(db::Statement &st, int n)
-{
-    int rows = 0;
-    while (rows < n && st.fetch()) {
-        for (int c = 0; c < st.columnCount(); ++c) {
-            if (st.columns()[size_t(c)].isBlob())
-                (void)st.blobId(c);
-            else
-                (void)st.value(c);
-        }
-        ++rows;
-    }
-    st.close();
-    return rows;
-}
 
 // Gives every benchmark docket of the client 500 time entries.
 void topUp(const QString &database)
@@ -121,22 +68,11 @@ void report(const char *what, double ours, double bare, double limit, double lim
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_summary [host:]path [rounds=15]\n");
-        return 2;
-    }
-    const QString database = args[1].contains(QLatin1Char(':')) ? args[1] : QStringLiteral("127.0.0.1:") + args[1];
-    const int rounds = args.size() > 2 ? args[2].toInt() : 15;
-    QTemporaryDir dir;
-    Settings::useFile(dir.filePath(QStringLiteral("settings.ini")));
-    TMainInterface::setProgramFolder(dir.path());
-    const int page = 50;
-
-    try {
+    return runBenchmark(argc, argv, "bench_summary", 15, [](const Run &run) {
+        const QString &database = run.database;
+        const int rounds = run.rounds;
+        TMainInterface::setProgramFolder(run.scratchFolder);
+        const int page = 50;
         topUp(database);
 
         TDataAcc dm;
@@ -225,9 +161,6 @@ int main(int argc, char **argv)
         std::printf("%-52s ours %7.2f ms (the invoice panel painted as well)\n", "  the same move, painted",
                     median(painted));
         dm.DisconnectAll();
-    } catch (const db::Error &e) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -2,19 +2,23 @@
 
 // What the benchmark programs share: the connection to the volume database, timing, ours and bare
 // run in alternating order, reading rows as a lean program would, checksums of values, resident
-// memory, and the report line with its ratio against the bare statements.
+// memory, the report line with its ratio against the bare statements, and the frame of main().
 
+#include "core/settings.h"
 #include "data/datalinker.h"
 #include "db/fbclient.h"
 #include "sysdbapassword.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -51,6 +55,15 @@ inline double median(std::vector<double> v)
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this thread: unlike the elapsed time, it does not grow when other programs
+// keep the machine busy.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // Runs ours and bare `rounds` times each, alternating which goes first, and returns the medians.
@@ -199,5 +212,38 @@ private:
     db::Statement m_summary;
     QMetaObject::Connection m_connection;
 };
+
+// What a benchmark's command line "[host:]path [rounds]" asks for.
+struct Run {
+    QString database;
+    int rounds;
+    QString scratchFolder; // deleted when the benchmark ends; the settings file is in it
+};
+
+// The frame of a benchmark's main(): the application (offscreen unless a platform is set), the
+// command line, the settings in a scratch file, and a database error reported. Returns the exit
+// code: 2 for a wrong command line, 1 for a database error, else what `body` returns.
+template <typename Body> int runBenchmark(int &argc, char **argv, const char *name, int defaultRounds, Body &&body)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s [host:]path [rounds=%d]\n", name, defaultRounds);
+        return 2;
+    }
+    QTemporaryDir scratch;
+    Settings::useFile(scratch.filePath(QStringLiteral("settings.ini")));
+    const Run run{args[1], args.size() > 2 ? std::max(1, args[2].toInt()) : defaultRounds, scratch.path()};
+    int code = 1;
+    try {
+        code = body(run);
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+    }
+    Settings::useFile(QString());
+    return code;
+}
 
 } // namespace bench

@@ -6,10 +6,8 @@ class TDataAcc;
 
 // "Time Type Wizard": creates time types (work types with their hourly cost), and their
 // categories on the way, in a chosen profile.
-class Ttimewizard : public TRowWizard {
+class Ttimewizard : public TCategoryRowWizard {
     Q_OBJECT
 public:
-    enum Page { GettingStarted, SelectProfile, CreateCategory, SelectCategory, EnterDetails, Finish };
-
     explicit Ttimewizard(TDataAcc &data, QWidget *parent = nullptr);
 };

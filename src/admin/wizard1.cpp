@@ -1,5 +1,6 @@
 #include "wizard1.h"
 
+#include "configwidgets.h"
 #include "core/interaction.h"
 #include "core/settings.h"
 #include "data/datalinker.h"
@@ -12,26 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *paragraph(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
-
-QToolButton *commandButton(QAction *command)
-{
-    auto *button = new QToolButton;
-    button->setDefaultAction(command);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setObjectName(command->objectName() + QStringLiteral("Button"));
-    return button;
-}
 
 // The picture strip down the wizard's left side.
 QWidget *sidePanel()
@@ -69,12 +53,12 @@ TStartWiz::TStartWiz(TDataAcc &data, TCommandSet &commands, QWidget *parent)
                 "Press Next to begin.")),
             QStringLiteral("Welcome"), QStringLiteral("Getting Started"));
 
-    auto *profile = new QWidget;
-    auto *profileLayout = new QVBoxLayout(profile);
-    profileLayout->addWidget(paragraph(QStringLiteral(
-        "Every client, docket and type belongs to an office profile. Choose the profile this computer works "
-        "with, or create a new one with the Profile Wizard. \"Set As Default for this Machine\" makes the "
-        "chosen profile the current one each time the program connects.")));
+    QVBoxLayout *profileLayout = nullptr;
+    QWidget *profile = WizardPages::sentencePage(
+        QStringLiteral("Every client, docket and type belongs to an office profile. Choose the profile this computer "
+                       "works with, or create a new one with the Profile Wizard. \"Set As Default for this "
+                       "Machine\" makes the chosen profile the current one each time the program connects."),
+        profileLayout);
     auto *profiles = new QComboBox;
     profiles->setObjectName(QStringLiteral("profileList"));
     profiles->setMinimumWidth(240);
@@ -93,8 +77,7 @@ TStartWiz::TStartWiz(TDataAcc &data, TCommandSet &commands, QWidget *parent)
     choice->addStretch(1);
     profileLayout->addLayout(choice);
     auto *wizardRow = new QHBoxLayout;
-    wizardRow->addWidget(commandButton(commands.AcProfileWizard));
-    wizardRow->addStretch(1);
+    addCommandButtons(wizardRow, {commands.AcProfileWizard});
     profileLayout->addLayout(wizardRow);
     profileLayout->addStretch(1);
     addPage(profile, QStringLiteral("Step 2: Profile/Business Information"),
@@ -126,12 +109,10 @@ TStartWiz::TStartWiz(TDataAcc &data, TCommandSet &commands, QWidget *parent)
 
 QWidget *TStartWiz::commandStep(const QString &explanation, QAction *command)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(paragraph(explanation));
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = WizardPages::sentencePage(explanation, layout);
     auto *row = new QHBoxLayout;
-    row->addWidget(commandButton(command));
-    row->addStretch(1);
+    addCommandButtons(row, {command});
     layout->addLayout(row);
     layout->addStretch(1);
     return page;

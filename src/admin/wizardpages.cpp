@@ -27,13 +27,6 @@ bool isDuplicate(const db::Error &error)
     return error.hasCode(db::gds::uniqueKeyViolation) || error.hasCode(uniqueIndexViolation);
 }
 
-QLabel *sentence(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 namespace WizardRows {
@@ -91,20 +84,28 @@ void abandon(Dataset &dataset)
 
 namespace WizardPages {
 
-QWidget *text(const QString &text)
+QWidget *sentencePage(const QString &sentence, QVBoxLayout *&layout)
 {
     auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(sentence(text));
+    layout = new QVBoxLayout(page);
+    auto *label = new QLabel(sentence);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return page;
+}
+
+QWidget *text(const QString &text)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = sentencePage(text, layout);
     layout->addStretch(1);
     return page;
 }
 
 QWidget *profileChoice(const QString &text, Dataset &profiles)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(sentence(text));
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = sentencePage(text, layout);
     auto *row = new QHBoxLayout;
     auto *combo = new QComboBox;
     combo->setObjectName(QStringLiteral("ActiveProfile"));
@@ -126,9 +127,8 @@ QWidget *profileChoice(const QString &text, Dataset &profiles)
 
 QWidget *categoryName(const QString &explanation, Dataset &categories)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(sentence(explanation));
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = sentencePage(explanation, layout);
     auto *form = new QFormLayout;
     auto *fields = new TFieldForm(&categories, form, page);
     fields->line(QStringLiteral("Category Name"), QStringLiteral("CATEGORY"));
@@ -139,9 +139,8 @@ QWidget *categoryName(const QString &explanation, Dataset &categories)
 
 QWidget *categoryChoice(const QString &text, Dataset &categories)
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(sentence(text));
+    QVBoxLayout *layout = nullptr;
+    QWidget *page = sentencePage(text, layout);
     auto *list = new QListView;
     list->setObjectName(QStringLiteral("categoryList"));
     bindDatasetView(list, &categories, {QStringLiteral("CATEGORY")});
@@ -174,8 +173,10 @@ void TRowWizard::addDetailsPage(const QString &title, Dataset &rows, const std::
     m_rows = &rows;
 }
 
-void TRowWizard::addCategoryPages(const CategoryPagesText &text, Dataset &profiles, Dataset &categories, Dataset &rows,
-                                  const std::function<void(TFieldForm &)> &details)
+TCategoryRowWizard::TCategoryRowWizard(const QString &caption, const Texts &text, Dataset &profiles,
+                                       Dataset &categories, Dataset &rows,
+                                       const std::function<void(TFieldForm &)> &details, QWidget *parent)
+    : TRowWizard(caption, parent)
 {
     addPage(WizardPages::text(text.introduction), text.wizardTitle, QStringLiteral("Getting Started"));
     addPage(WizardPages::profileChoice(text.profileSentence, profiles), QStringLiteral("Select a Profile"),

@@ -4,6 +4,7 @@
 
 class Dataset;
 class QFormLayout;
+class QVBoxLayout;
 class QWidget;
 
 // What the small wizards do with their datasets as pages are entered and left.
@@ -29,6 +30,8 @@ void abandon(Dataset &dataset);
 // Pages the small wizards share.
 namespace WizardPages {
 
+// A page that starts with a wrapped sentence; the caller adds the rest to `layout`, below it.
+QWidget *sentencePage(const QString &sentence, QVBoxLayout *&layout);
 // A page of explanatory text.
 QWidget *text(const QString &text);
 // "Select which profile to insert a new ... into.", the "Active Profile" drop-down over the
@@ -57,8 +60,31 @@ public:
     using TWizardFrame::TWizardFrame;
 
 protected:
-    // The texts of a wizard whose rows belong to a category of a chosen profile.
-    struct CategoryPagesText {
+    // The details page ("Enter Details") over `rows`, its boxes added by `details`.
+    void addDetailsPage(const QString &title, Dataset &rows, const std::function<void(TFieldForm &)> &details);
+    // The page where a new category of `categories` is named.
+    void setCategoryPage(int page, Dataset &categories);
+
+    bool leavePage(int from, int to) override;
+    void enterPage(int index) override;
+    void closing() override;
+
+private:
+    int m_categoryPage = -1;
+    Dataset *m_categories = nullptr;
+    int m_detailsPage = -1;
+    Dataset *m_rows = nullptr;
+};
+
+// A row wizard whose rows belong to a category of a chosen profile; the category may be created on
+// the way. Only the texts, the datasets and the details' boxes differ between such wizards.
+class TCategoryRowWizard : public TRowWizard {
+    Q_OBJECT
+public:
+    enum Page { GettingStarted, SelectProfile, CreateCategory, SelectCategory, EnterDetails, Finish };
+
+protected:
+    struct Texts {
         QString wizardTitle; // of the first page and the details page
         QString introduction;
         QString profileSentence;
@@ -71,21 +97,6 @@ protected:
         QString finishText;
     };
 
-    // The details page ("Enter Details") over `rows`, its boxes added by `details`.
-    void addDetailsPage(const QString &title, Dataset &rows, const std::function<void(TFieldForm &)> &details);
-    // Getting started, the profile, a new category, the category choice, the details, finish.
-    void addCategoryPages(const CategoryPagesText &text, Dataset &profiles, Dataset &categories, Dataset &rows,
-                          const std::function<void(TFieldForm &)> &details);
-
-    bool leavePage(int from, int to) override;
-    void enterPage(int index) override;
-    void closing() override;
-
-private:
-    void setCategoryPage(int page, Dataset &categories);
-
-    int m_categoryPage = -1;
-    Dataset *m_categories = nullptr;
-    int m_detailsPage = -1;
-    Dataset *m_rows = nullptr;
+    TCategoryRowWizard(const QString &caption, const Texts &text, Dataset &profiles, Dataset &categories, Dataset &rows,
+                       const std::function<void(TFieldForm &)> &details, QWidget *parent);
 };

@@ -190,7 +190,11 @@ TClientSum::TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent)
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
 
-    connect(m_picker, &TDocketPicker::docketChosen, this, [this] { runUserOperation([this] { updateSummary(); }); });
+    // A docket chosen here becomes current, which runs the shared summary: the dialog shows that result.
+    connect(&m_summary, &TSummaryQuery::changed, this, [this] {
+        if (isVisible())
+            showSummary();
+    });
 }
 
 QWidget *TClientSum::field(Dataset *dataset, const QString &column, bool multiLine)
@@ -221,22 +225,14 @@ QString TClientSum::hoursRemainingText(const QVariant &assigned, const QVariant 
 
 void TClientSum::updateSummary()
 {
+    m_summary.RefreshSummary();
+    showSummary();
+}
+
+void TClientSum::showSummary()
+{
     const Dataset &docket = m_data.WorkDocket;
     const bool hasDocket = docket.isActive() && docket.hasCurrentRow();
-    if (m_data.DocketDB().isConnected()) {
-        if (hasDocket) {
-            TSummaryQuery::Params params;
-            params.invoiceId = docket.value(QStringLiteral("INVOICEID"));
-            params.profNum = docket.value(QStringLiteral("PROF_NUM")).toInt();
-            params.clientNo = docket.value(QStringLiteral("AUTOCLIENTNO"));
-            const QVariant discount = docket.value(QStringLiteral("DISCOUNT"));
-            params.discount = discount.isNull() ? QVariant(0) : discount;
-            params.gstRate = m_summary.currentParams().gstRate;
-            m_summary.run(params);
-        } else {
-            m_summary.clear();
-        }
-    }
     m_timeCount->setText(countText(m_summary, "BTCOUNT", "UTCOUNT"));
     m_disbursementCount->setText(countText(m_summary, "BILLED_DIS_COUNT", "UNBILLED_DIS_COUNT"));
     m_hoursRemaining->setText(hoursRemainingText(hasDocket ? docket.value(QStringLiteral("HOURSASSIGNED")) : QVariant(),

@@ -37,8 +37,9 @@ class TClientSum : public QDialog {
 public:
     TClientSum(TDataAcc &data, TSummaryQuery &summary, QWidget *parent = nullptr);
 
-    // Runs the summary for the current docket and shows its counts, the hours remaining and the
-    // client's name in the caption. Runs on show and whenever another docket is chosen.
+    // Runs the summary for the current docket again and shows its counts, the hours remaining and
+    // the client's name in the caption. Runs on show; while shown, the dialog follows every new
+    // result of the summary (another docket chosen runs it once).
     void updateSummary();
 
     TDocketPicker *docketPicker() const { return m_picker; }
@@ -65,6 +66,7 @@ private:
     // A read-only box showing a column of the current client or docket.
     QWidget *field(Dataset *dataset, const QString &column, bool multiLine = false);
     void showPicture();
+    void showSummary();
 
     TDataAcc &m_data;
     TSummaryQuery &m_summary;

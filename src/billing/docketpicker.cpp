@@ -29,7 +29,6 @@ void TDocketPicker::choose(int row)
     if (!m_dockets || row < 0)
         return;
     m_dockets->setCurrentRow(row);
-    emit docketChosen();
 }
 
 void TDocketPicker::followDataset()

@@ -17,10 +17,6 @@ public:
     // Makes the docket in the given row current, as a choice of the user does.
     void choose(int row);
 
-signals:
-    // The user chose a docket (after it became current).
-    void docketChosen();
-
 private:
     void followDataset();
 

@@ -2,12 +2,10 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
-#include "core/interaction.h"
 #include "data/datalinker.h"
 #include "editreport.h"
 #include "invoicedocument.h"
 #include "ledes.h"
-#include "main/useroperation.h"
 #include "report/reportexport.h"
 #include "reportinterface.h"
 
@@ -18,7 +16,6 @@
 const QString TFinalReport::NoDocket =
     QStringLiteral("You must create a docket before attempting to view a final report.");
 const QString TFinalReport::NoTimeEntry = QStringLiteral("A Docket must have at lease one time entry");
-const QString TFinalReport::ErrorLoadingReport = QStringLiteral("Error Loading Report");
 const QString TFinalReport::NoUnbilledTime = QStringLiteral("No time entries in selected date range, report aborted");
 const QString TFinalReport::TemplateFile = QStringLiteral("reports\\final.fr3");
 
@@ -53,11 +50,7 @@ void TFinalReport::AcShowRepExecute()
         throw AppError(NoDocket);
     if (m_data.WTimeEntry.isEmpty())
         throw AppError(NoTimeEntry);
-    if (!m_reports.LoadTemplate(TemplateFile)) {
-        Interaction::current().message(applicationTitle(), ErrorLoadingReport, Interaction::Icon::None,
-                                       Interaction::Ok);
-        throw SilentAbort();
-    }
+    m_reports.RequireTemplate(TemplateFile);
     m_reports.fr3report().setObjectVisible(QStringLiteral("memoDemo"), true);
     m_data.SetFinalQueryParams();
 

@@ -22,7 +22,6 @@ class TFinalReport {
 public:
     static const QString NoDocket;
     static const QString NoTimeEntry;
-    static const QString ErrorLoadingReport;
     static const QString NoUnbilledTime;
     static const QString TemplateFile;
 

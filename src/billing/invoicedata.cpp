@@ -19,6 +19,36 @@ QString text(const Dataset &ds, int row, const QString &column)
     return ds.valueAt(row, ds.columnIndex(column)).toString().trimmed();
 }
 
+// The columns a report query names the parts of a billed line by; the date, the entry number and
+// the description are named alike in both.
+struct LineColumns {
+    const char *item;
+    const char *units;
+    const char *unitCost;
+    const char *total;
+};
+
+// Every row of the query as a line; `flags` sets what only one kind of line has.
+template <typename Flags> QList<InvoiceData::Line> readLines(Dataset &ds, const LineColumns &columns, Flags flags)
+{
+    ds.fetchAll();
+    QList<InvoiceData::Line> lines;
+    lines.reserve(ds.rowCount());
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        InvoiceData::Line l;
+        l.entry = ds.valueAt(r, ds.columnIndex(QStringLiteral("ENTRYNUMBER"))).toLongLong();
+        l.date = ds.valueAt(r, ds.columnIndex(QStringLiteral("ENTRYDATE"))).toDate();
+        l.item = text(ds, r, QLatin1String(columns.item));
+        l.description = text(ds, r, QStringLiteral("DESCRIPTION"));
+        l.units = decimal(ds, r, QLatin1String(columns.units));
+        l.unitCost = decimal(ds, r, QLatin1String(columns.unitCost));
+        l.total = decimal(ds, r, QLatin1String(columns.total));
+        flags(ds, r, l);
+        lines << l;
+    }
+    return lines;
+}
+
 // n / 100 rounded half away from zero.
 qint64 percentOf(qint64 cents, int percent)
 {
@@ -56,34 +86,14 @@ InvoiceData InvoiceData::collect(TDataAcc &data, const QDate &date)
         inv.clientName = QStringLiteral("%1, %2").arg(text(client, 0, QStringLiteral("CONTACTLASTNAME")),
                                                       text(client, 0, QStringLiteral("CONTACTFIRSTNAME")));
 
-    Dataset &time = data.Finalq1;
-    time.fetchAll();
-    for (int r = 0; r < time.rowCount(); ++r) {
-        Line l;
-        l.entry = time.valueAt(r, time.columnIndex(QStringLiteral("ENTRYNUMBER"))).toLongLong();
-        l.date = time.valueAt(r, time.columnIndex(QStringLiteral("ENTRYDATE"))).toDate();
-        l.item = text(time, r, QStringLiteral("WORKTYPE"));
-        l.description = text(time, r, QStringLiteral("DESCRIPTION"));
-        l.units = decimal(time, r, QStringLiteral("TIMEW"));
-        l.unitCost = decimal(time, r, QStringLiteral("HOURLYCOST"));
-        l.total = decimal(time, r, QStringLiteral("COSTS"));
-        l.charged = time.valueAt(r, time.columnIndex(QStringLiteral("BILLABLE"))).toInt() == 1;
-        inv.time << l;
-    }
-    Dataset &dis = data.Finalq2;
-    dis.fetchAll();
-    for (int r = 0; r < dis.rowCount(); ++r) {
-        Line l;
-        l.entry = dis.valueAt(r, dis.columnIndex(QStringLiteral("ENTRYNUMBER"))).toLongLong();
-        l.date = dis.valueAt(r, dis.columnIndex(QStringLiteral("ENTRYDATE"))).toDate();
-        l.item = text(dis, r, QStringLiteral("NAME"));
-        l.description = text(dis, r, QStringLiteral("DESCRIPTION"));
-        l.units = decimal(dis, r, QStringLiteral("QTY"));
-        l.unitCost = decimal(dis, r, QStringLiteral("COST"));
-        l.total = decimal(dis, r, QStringLiteral("TOTAL"));
-        l.taxable = text(dis, r, QStringLiteral("GST")) == u"True";
-        inv.disbursements << l;
-    }
+    inv.time = readLines(data.Finalq1, {"WORKTYPE", "TIMEW", "HOURLYCOST", "COSTS"},
+                         [](const Dataset &ds, int r, InvoiceData::Line &l) {
+                             l.charged = ds.valueAt(r, ds.columnIndex(QStringLiteral("BILLABLE"))).toInt() == 1;
+                         });
+    inv.disbursements =
+        readLines(data.Finalq2, {"NAME", "QTY", "COST", "TOTAL"}, [](const Dataset &ds, int r, InvoiceData::Line &l) {
+            l.taxable = text(ds, r, QStringLiteral("GST")) == u"True";
+        });
     return inv;
 }
 

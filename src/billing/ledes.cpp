@@ -72,6 +72,12 @@ QString number(const db::Decimal &d)
     return s;
 }
 
+// "Research: Review of the file."; the work type or disbursement name alone without a description.
+QString lineDescription(const InvoiceData::Line &l)
+{
+    return l.description.isEmpty() ? l.item : l.item + QStringLiteral(": ") + l.description;
+}
+
 // "Margaret Lawson" -> "Lawson, Margaret"; initials "ML".
 QString timekeeperName(const QString &name)
 {
@@ -124,7 +130,7 @@ QByteArray ledes1998b(const InvoiceData &invoice)
     QList<Item> items;
     for (const InvoiceData::Line &l : invoice.time) {
         const qint64 total = l.total.cents();
-        const QString desc = l.description.isEmpty() ? l.item : l.item + QStringLiteral(": ") + l.description;
+        const QString desc = lineDescription(l);
         items << Item{QStringLiteral("F"),
                       number(l.units),
                       l.charged ? 0 : -total,
@@ -135,9 +141,8 @@ QByteArray ledes1998b(const InvoiceData &invoice)
                       amount(l.unitCost.cents())};
     }
     for (const InvoiceData::Line &l : invoice.disbursements) {
-        const QString desc = l.description.isEmpty() ? l.item : l.item + QStringLiteral(": ") + l.description;
-        items << Item{QStringLiteral("E"),       number(l.units), 0, l.total.cents(), l.date, false, desc,
-                      amount(l.unitCost.cents())};
+        items << Item{QStringLiteral("E"), number(l.units),           0, l.total.cents(), l.date, false,
+                      lineDescription(l),  amount(l.unitCost.cents())};
     }
     if (a.discount != 0)
         items << Item{QStringLiteral("IF"),

@@ -1,10 +1,6 @@
 #include "otherreports.h"
 
-#include "core/errors.h"
-#include "core/interaction.h"
 #include "data/datalinker.h"
-#include "finalreport.h"
-#include "main/useroperation.h"
 #include "reportinterface.h"
 #include "userreports.h"
 
@@ -43,40 +39,20 @@ TOtherReports::TOtherReports(TDataAcc &data, TReportInterface &reports, TUserRep
     : m_data(data), m_reports(reports), m_userReports(userReports)
 {
     m_userReports.setRun([this](const QString &path) {
-        if (!m_reports.LoadTemplateFile(path)) {
-            Interaction::current().message(applicationTitle(), TFinalReport::ErrorLoadingReport,
-                                           Interaction::Icon::None, Interaction::Ok);
-            throw SilentAbort();
-        }
+        m_reports.RequireTemplateFile(path);
         m_reports.Show();
     });
 }
 
-void TOtherReports::load(const QString &file)
-{
-    if (m_reports.LoadTemplate(file))
-        return;
-    Interaction::current().message(applicationTitle(), TFinalReport::ErrorLoadingReport, Interaction::Icon::None,
-                                   Interaction::Ok);
-    throw SilentAbort();
-}
-
 void TOtherReports::showFixed(const QString &file, bool disbursementsByName)
 {
-    load(file);
+    m_reports.RequireTemplate(file);
     if (!disbursementsByName) {
         m_reports.Show();
         return;
     }
     DisbursementsByName order(m_data.DEntries);
     m_reports.Show();
-}
-
-void TOtherReports::AcConflictReportExecute()
-{
-    load(ConflictFile);
-    if (m_reports.Prepare())
-        m_reports.ShowPrepared();
 }
 
 void TOtherReports::AcUserReportExecute()

@@ -26,12 +26,10 @@ public:
     // The REZ dockets list the disbursements by name while they run, then by date again.
     void AcREZ_ReportExecute() { showFixed(RezDocketFile, true); }
     void AcREZ_NorthExecute() { showFixed(RezNorthFile, true); }
-    void AcConflictReportExecute();
+    void AcConflictReportExecute() { showFixed(ConflictFile); }
     void AcUserReportExecute();
 
 private:
-    // A missing template is said as the invoice says it, instead of an empty preview.
-    void load(const QString &file);
     void showFixed(const QString &file, bool disbursementsByName = false);
 
     TDataAcc &m_data;

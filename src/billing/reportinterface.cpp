@@ -2,8 +2,11 @@
 
 #include "core/apppath.h"
 #include "core/clock.h"
+#include "core/errors.h"
+#include "core/interaction.h"
 #include "data/datalinker.h"
 #include "datasetreportsource.h"
+#include "main/useroperation.h"
 #include "report/queryrunner.h"
 #include "report/ui/dialogpagewindow.h"
 #include "report/ui/previewdialog.h"
@@ -21,6 +24,8 @@ public:
 };
 
 } // namespace
+
+const QString TReportInterface::ErrorLoadingReport = QStringLiteral("Error Loading Report");
 
 QList<QPair<QString, QString>> TReportInterface::datasetNames()
 {
@@ -65,6 +70,19 @@ bool TReportInterface::LoadTemplate(const QString &relativeFile)
 bool TReportInterface::LoadTemplateFile(const QString &path)
 {
     return m_report.loadFromFile(path);
+}
+
+void TReportInterface::RequireTemplate(const QString &relativeFile)
+{
+    RequireTemplateFile(appFile(relativeFile));
+}
+
+void TReportInterface::RequireTemplateFile(const QString &path)
+{
+    if (LoadTemplateFile(path))
+        return;
+    Interaction::current().message(applicationTitle(), ErrorLoadingReport, Interaction::Icon::None, Interaction::Ok);
+    throw SilentAbort();
 }
 
 bool TReportInterface::Prepare()

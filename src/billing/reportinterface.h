@@ -29,6 +29,9 @@ public:
     // Shows prepared pages; the product's shows the modal preview, tests keep what was shown.
     using Preview = std::function<void(const report::PreparedReport &, const QList<Export> &)>;
 
+    // Told when a template cannot be read.
+    static const QString ErrorLoadingReport;
+
     TReportInterface(TDataAcc &data, QWidget *window);
     ~TReportInterface();
 
@@ -39,6 +42,10 @@ public:
     bool LoadTemplate(const QString &relativeFile);
     // Loads a file given by its full path (user reports).
     bool LoadTemplateFile(const QString &path);
+    // The same for a command: a template that cannot be read is told to the user, instead of an
+    // empty preview, and the command ends there (SilentAbort).
+    void RequireTemplate(const QString &relativeFile);
+    void RequireTemplateFile(const QString &path);
     void SetVariable(const QString &name, const QVariant &value) { m_report.setVariable(name, value); }
     bool SetMemoText(const QString &object, const QString &text) { return m_report.setMemoText(object, text); }
     QVariant ReadScriptVariable(const QString &name) const { return m_report.scriptVariable(name); }

@@ -37,6 +37,23 @@ bool isStreamed(const QVariant &v)
     return v.userType() == qMetaTypeId<db::BlobSource>();
 }
 
+// Binds a column's new value for an INSERT or UPDATE in `tra`. A streamed blob is written from its
+// source, and a blob given as bytes or text is written here when its progress is followed; a blob
+// id (the value left as it was) and everything else are bound as they are.
+void bindColumnValue(db::Statement &st, db::Transaction &tra, const QString &name, const QVariant &value, bool isBlob,
+                     const db::ProgressFn &progress)
+{
+    if (isStreamed(value)) {
+        st.bindBlob(name, db::writeBlob(tra, value.value<db::BlobSource>(), progress));
+    } else if (isBlob && progress && !isDeferred(value) && !value.isNull()) {
+        const QByteArray bytes =
+            value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        st.bindBlob(name, tra.writeBlob(bytes, progress));
+    } else {
+        st.bind(name, value);
+    }
+}
+
 bool isUpperExpression(const QString &expr)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*UPPER\\s*\\("), QRegularExpression::CaseInsensitiveOption);
@@ -1713,20 +1730,8 @@ void Dataset::post()
             db::Transaction tra(m_session.attachment(), db::Isolation::ReadCommitted, db::LockWait::NoWait);
             db::Statement st(tra, sql);
             for (auto it = params.begin(); it != params.end(); ++it) {
-                const int col = it.key().mid(5).toInt();
-                const ColumnInfo &c = m_columns[size_t(col)];
-                if (isStreamed(it.value())) {
-                    st.bindBlob(it.key(), db::writeBlob(tra, it.value().value<db::BlobSource>(), m_blobProgress));
-                } else if (c.isBlob && m_blobProgress && !isDeferred(it.value()) && !it.value().isNull()) {
-                    const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
-                                                 ? it.value().toByteArray()
-                                                 : it.value().toString().toUtf8();
-                    st.bindBlob(it.key(), tra.writeBlob(bytes, m_blobProgress));
-                } else if (isDeferred(it.value())) {
-                    st.bindBlob(it.key(), it.value().value<db::BlobId>());
-                } else {
-                    st.bind(it.key(), it.value());
-                }
+                const ColumnInfo &c = m_columns[size_t(it.key().mid(5).toInt())];
+                bindColumnValue(st, tra, it.key(), it.value(), c.isBlob, m_blobProgress);
             }
             st.execute();
             for (int i = 0; i < int(m_keyCols.size()); ++i)
@@ -1752,22 +1757,10 @@ void Dataset::post()
                     *m_lock,
                     QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), cond));
                 for (auto it = params.begin(); it != params.end(); ++it) {
-                    if (it.key().startsWith(QLatin1String("BRM$V"))) {
-                        const ColumnInfo &c = m_columns[size_t(it.key().mid(5).toInt())];
-                        if (isStreamed(it.value())) {
-                            st.bindBlob(it.key(),
-                                        db::writeBlob(*m_lock, it.value().value<db::BlobSource>(), m_blobProgress));
-                            continue;
-                        }
-                        if (c.isBlob && m_blobProgress && !it.value().isNull()) {
-                            const QByteArray bytes = it.value().typeId() == QMetaType::QByteArray
-                                                         ? it.value().toByteArray()
-                                                         : it.value().toString().toUtf8();
-                            st.bindBlob(it.key(), m_lock->writeBlob(bytes, m_blobProgress));
-                            continue;
-                        }
-                    }
-                    st.bind(it.key(), it.value());
+                    // The key condition's values are bound as they are.
+                    const bool column = it.key().startsWith(QLatin1String("BRM$V"));
+                    const bool isBlob = column && m_columns[size_t(it.key().mid(5).toInt())].isBlob;
+                    bindColumnValue(st, *m_lock, it.key(), it.value(), isBlob, m_blobProgress);
                 }
                 st.execute();
                 if (st.affectedRows() == 0)

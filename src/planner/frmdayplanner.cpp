@@ -469,12 +469,14 @@ void TDFrmDayPlanner::showEvent(QShowEvent *event)
         DBDaySource1->setDay(today);
         DBPeriodSource1->setPeriod(today, today.addDays(14));
         setNumberOfResources(int(std::max<qint64>(1, m_data.ResList.recordCount())));
-        DBMonthSource1->setActive(true);
-        for (TDBItemSource *s : gridSources())
+        // Switched on quietly, or each view would read at once and again below.
+        for (TDBItemSource *s : {DBMonthSource1, DBDaySource1, DBPeriodSource1}) {
+            const QSignalBlocker quiet(s);
             s->setActive(true);
-        refreshViews();
-        if (gridVisRes->count() == 0)
-            FillResources();
+        }
+        // Filling the resources list narrows the views, and reads them.
+        if (gridVisRes->count() > 0 || !FillResources())
+            refreshViews();
         if (!m_shownOnce)
             DBPlanner1->scrollToTime(QTime(7, 30));
         m_shownOnce = true;
@@ -569,11 +571,11 @@ QVariantList TDFrmDayPlanner::allResourceIds()
     return ids;
 }
 
-void TDFrmDayPlanner::FillResources()
+bool TDFrmDayPlanner::FillResources()
 {
     Dataset &res = m_data.ResList;
     if (!res.isActive() || res.isEmpty())
-        return;
+        return false;
     m_filling = true;
     gridVisRes->clear();
     setNumberOfResources(1);
@@ -588,6 +590,7 @@ void TDFrmDayPlanner::FillResources()
     }
     m_filling = false;
     refreshViews();
+    return true;
 }
 
 void TDFrmDayPlanner::gridVisResClickCheck()

@@ -51,8 +51,9 @@ public:
     ~TDFrmDayPlanner() override;
 
     // ---- operations of the panel
-    // Rebuilds the visible-resources list from all resources, only the first checked.
-    void FillResources();
+    // Rebuilds the visible-resources list from all resources, only the first checked, and reads the
+    // views again; false when there are no resources to list (nothing is read).
+    bool FillResources();
     // Narrows the resources to the checked lines and sets the number of resource groups.
     void gridVisResClickCheck();
     void LoadDayPlannerOptions();

@@ -116,7 +116,10 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.timeEntryCount()->text(), QStringLiteral("4"));
         QCOMPARE(dialog.docketPicker()->count(), 4);
+        QSignalSpy results(&o.summary(), &TSummaryQuery::changed);
         emit dialog.docketPicker()->activated(3);
+        // The procedure ran once for the choice: the dialog shows the shared result.
+        QCOMPARE(results.count(), 1);
         QCOMPARE(o.dm.WorkDocket.text("INVOICEID"), QStringLiteral("H-4"));
         QCOMPARE(dialog.docketPicker()->currentText(), QStringLiteral("H-4"));
         QCOMPARE(dialog.timeEntryCount()->text(), QStringLiteral("0"));

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>

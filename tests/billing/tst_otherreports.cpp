@@ -9,6 +9,7 @@
 #include "report/dialogpage.h"
 #include "report/reportexport.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>

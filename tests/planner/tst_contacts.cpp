@@ -1,7 +1,7 @@
 // The "Contacts" panel against a real database: the letter tabs, sorting by a column title, the
 // owner stamped on posting, dates and phone types stored, the required names, the two delete
 // questions, the editing label and the resource spinner.
-#include "resourcefixture.h"
+#include "plannerfixture.h"
 
 #include "core/errors.h"
 #include "data/datasetmodel.h"

@@ -1,11 +1,9 @@
 // The "Day Planner" panel against a real database: showing it, the visible resources, the
 // resource commands, the popups' commands and messages, the wait list, reminders, printing and
 // the options kept across a restart.
-#include "../app/shellfixture.h"
+#include "plannerfixture.h"
 
-#include "core/clock.h"
 #include "core/errors.h"
-#include "data/datalinker.h"
 #include "data/ui/confirmdeletiontypeyes.h"
 #include "main/commandset.h"
 #include "main/docksite.h"
@@ -19,10 +17,8 @@
 #include "planner/widgets/dbplanner.h"
 #include "planner/widgets/monthview.h"
 #include "planner/widgets/plannercalendar.h"
-#include "planner/widgets/plannererrors.h"
 #include "planner/widgets/recurrencyeditor.h"
 #include "planner/widgets/waitlist.h"
-#include "testdb.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -91,34 +87,14 @@ template <typename T> T *modal()
 }
 
 // The planner panel, shown, on a seeded database; "today" is Monday 4 March 2024, 8:00.
-struct Office {
-    ShellFixture shell;
-    TestDatabase tdb;
-    TDataAcc dm;
+struct Office : PlannerOffice {
     std::unique_ptr<TDFrmDayPlanner> planner;
 
     explicit Office(bool withData = true)
+        : PlannerOffice(withData ? QString::fromLatin1(seed) : QString(), QDateTime(today, QTime(8, 0)))
     {
-        Clock::setFixed(QDateTime(today, QTime(8, 0)));
-        if (withData)
-            tdb.exec(QString::fromLatin1(seed));
-        dm.DocketDB().connect(tdb.sysdba());
-        dm.ConnectQueries();
-        plannererrors::setReporter([] {
-            try {
-                throw;
-            } catch (const std::exception &e) {
-                QFAIL(e.what());
-            }
-        });
     }
-    ~Office()
-    {
-        planner.reset();
-        dm.DisconnectAll();
-        plannererrors::setReporter({});
-        Clock::release();
-    }
+    ~Office() { planner.reset(); }
     TDFrmDayPlanner &show()
     {
         planner = std::make_unique<TDFrmDayPlanner>(dm);
@@ -126,28 +102,9 @@ struct Office {
         planner->show();
         return *planner;
     }
-    ScriptedInteraction &ask() { return *shell.interaction; }
-    qint64 count(const QString &sql)
-    {
-        db::Attachment att;
-        att.connect(tdb.sysdba());
-        db::Transaction tra(att, db::Isolation::ReadCommitted);
-        return db::selectValue(tra, sql).toLongLong();
-    }
-    QString value(const QString &sql)
-    {
-        db::Attachment att;
-        att.connect(tdb.sysdba());
-        db::Transaction tra(att, db::Isolation::ReadCommitted);
-        return db::selectValue(tra, sql).toString();
-    }
-    QDateTime stamp(const QString &sql)
-    {
-        db::Attachment att;
-        att.connect(tdb.sysdba());
-        db::Transaction tra(att, db::Isolation::ReadCommitted);
-        return db::selectValue(tra, sql).toDateTime();
-    }
+    qint64 count(const QString &sql) const { return read(sql).toLongLong(); }
+    QString value(const QString &sql) const { return read(sql).toString(); }
+    QDateTime stamp(const QString &sql) const { return read(sql).toDateTime(); }
     void check(const QList<int> &lines, TDFrmDayPlanner *p = nullptr)
     {
         if (!p)
@@ -275,7 +232,6 @@ private slots:
     void optionsAreKeptAcrossARestart()
     {
         Office o;
-        TMainInterface::setProgramFolder(o.shell.appFolder());
         {
             TMainInterface window;
             window.bindData(o.dm);
@@ -317,7 +273,6 @@ private slots:
         // Shown again, the stored list stays.
         window.showPanel(window.aqDayPlanner);
         QCOMPARE(checkedLines(p->gridVisRes), (QList<int>{1, 2}));
-        TMainInterface::setProgramFolder(QString());
     }
 
     void newResource_data()
@@ -743,7 +698,6 @@ private slots:
     void thePlannerMenu()
     {
         Office o;
-        TMainInterface::setProgramFolder(o.shell.appFolder());
         TMainInterface window;
         window.bindData(o.dm);
         TDFrmDayPlanner *p = installPlanner(window, o.dm);
@@ -760,7 +714,6 @@ private slots:
         script.when([] { return modal<TaDlgResourceEditor>(); }, [] { modal<TaDlgResourceEditor>()->reject(); });
         window.ResourceNew->run();
         QVERIFY(script.finished());
-        TMainInterface::setProgramFolder(QString());
     }
 };
 

@@ -2,7 +2,7 @@
 // "Finished", editing one column, deleting without a question, the resource spinner, the list
 // following a resource changed elsewhere (also in the middle of an edit), and the main window's
 // first-show refresh.
-#include "resourcefixture.h"
+#include "plannerfixture.h"
 
 #include "main/docksite.h"
 #include "main/mainwindow.h"

@@ -113,18 +113,13 @@ TDBPlanner::~TDBPlanner() = default;
 
 void TDBPlanner::setItemSource(TPlannerItemSource *source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    m_store.setSource(source);
-    if (m_source)
-        connect(m_source, &TPlannerItemSource::changed, this, &TDBPlanner::refreshItems);
+    m_store.setSource(source, this, [this] { refreshItems(); });
     refreshItems();
 }
 
 bool TDBPlanner::isDayTime() const
 {
-    return !m_source || m_source->axis() == TPlannerItemSource::Axis::DayTime;
+    return !itemSource() || itemSource()->axis() == TPlannerItemSource::Axis::DayTime;
 }
 
 qint64 TDBPlanner::slotSeconds() const
@@ -336,13 +331,13 @@ void TDBPlanner::clearItems()
 
 void TDBPlanner::refreshItems()
 {
-    if (!m_source || !m_source->isActive())
+    if (!m_store.sourceActive())
         return;
     finishEditing(false);
     m_store.read([&] {
-        m_positions = m_source->positions();
-        m_periodStart = m_source->periodStart();
-        m_periodEnd = m_source->periodEnd();
+        m_positions = itemSource()->positions();
+        m_periodStart = itemSource()->periodStart();
+        m_periodEnd = itemSource()->periodEnd();
     });
     if (m_selection.position >= m_positions.size())
         m_selection = Selection();

@@ -6,7 +6,6 @@
 #include "itemstore.h"
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 #include <QTimer>
 
 class QLineEdit;
@@ -44,7 +43,7 @@ public:
     ~TDBPlanner() override;
 
     void setItemSource(TPlannerItemSource *source);
-    TPlannerItemSource *itemSource() const { return m_source; }
+    TPlannerItemSource *itemSource() const { return m_store.source(); }
 
     // ---- display
     Qt::Orientation orientation() const { return m_orientation; }
@@ -179,7 +178,6 @@ private:
     int positionOfResourceDay(const QVariant &resource, const QDate &date) const;
     QString slotLabel(int slot) const;
 
-    QPointer<TPlannerItemSource> m_source;
     TPlannerItemStore m_store;
     Qt::Orientation m_orientation = Qt::Vertical;
     int m_unit = 30;

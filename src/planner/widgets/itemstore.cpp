@@ -2,6 +2,14 @@
 
 #include "plannererrors.h"
 
+void TPlannerItemStore::setSource(TPlannerItemSource *source, QObject *view, std::function<void()> refresh)
+{
+    QObject::disconnect(m_sourceChanged);
+    m_source = source;
+    if (source)
+        m_sourceChanged = QObject::connect(source, &TPlannerItemSource::changed, view, std::move(refresh));
+}
+
 int TPlannerItemStore::indexOf(const QString &id) const
 {
     for (int i = 0; i < m_items.size(); ++i)

@@ -10,7 +10,9 @@
 // only when the source took it. A failure has been reported when a call returns false or -1.
 class TPlannerItemStore {
 public:
-    void setSource(TPlannerItemSource *source) { m_source = source; }
+    // Reads and writes through `source` from now on; `refresh` runs in `view` whenever the source
+    // changes (the previous source's call is dropped).
+    void setSource(TPlannerItemSource *source, QObject *view, std::function<void()> refresh);
     TPlannerItemSource *source() const { return m_source; }
     bool sourceActive() const { return m_source && m_source->isActive(); }
 
@@ -35,6 +37,7 @@ public:
 
 private:
     QPointer<TPlannerItemSource> m_source;
+    QMetaObject::Connection m_sourceChanged;
     QList<TPlannerItem> m_items;
     int m_selected = -1;
 };

@@ -24,12 +24,7 @@ TDBPlannerMonthView::TDBPlannerMonthView(QWidget *parent) : QWidget(parent), m_d
 
 void TDBPlannerMonthView::setItemSource(TPlannerItemSource *source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    m_store.setSource(source);
-    if (m_source)
-        connect(m_source, &TPlannerItemSource::changed, this, &TDBPlannerMonthView::refreshItems);
+    m_store.setSource(source, this, [this] { refreshItems(); });
     refreshItems();
 }
 
@@ -76,7 +71,7 @@ void TDBPlannerMonthView::clearItems()
 
 void TDBPlannerMonthView::refreshItems()
 {
-    if (!m_store.read([this] { m_source->setPeriod(firstShownDay(), lastShownDay()); }))
+    if (!m_store.read([this] { itemSource()->setPeriod(firstShownDay(), lastShownDay()); }))
         return;
     index();
     update();

@@ -4,7 +4,6 @@
 #include "itemstore.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 // A month of appointments: six weeks of days, Sunday first, each day listing the items that touch
@@ -20,7 +19,7 @@ public:
     explicit TDBPlannerMonthView(QWidget *parent = nullptr);
 
     void setItemSource(TPlannerItemSource *source);
-    TPlannerItemSource *itemSource() const { return m_source; }
+    TPlannerItemSource *itemSource() const { return m_store.source(); }
 
     QDate date() const { return m_date; }
     // Shows the month of `date`, and reads its items.
@@ -76,7 +75,6 @@ private:
     QRect nextButton() const;
     void index();
 
-    QPointer<TPlannerItemSource> m_source;
     TPlannerItemStore m_store;
     QDate m_date;
     QHash<QDate, QList<int>> m_byDay;
