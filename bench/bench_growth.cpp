@@ -100,6 +100,14 @@ quint64 datasetChecksum(const Dataset &ds, int rows)
     return sum;
 }
 
+// One round trip. The client library sends the release of a closed cursor or freed statement
+// with the next request: a bare side ends with this, so that the server releases what it held (a
+// sort of the whole profile, a bitmap) on that side's time, not during the next measurement.
+void settle(db::Transaction &tra)
+{
+    db::selectValue(tra, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+}
+
 // ---- the measurements of one database
 
 void measureOpenSearchLast(DatabaseResult &res, const QString &database, int rounds)
@@ -126,10 +134,13 @@ void measureOpenSearchLast(DatabaseResult &res, const QString &database, int rou
         [&] {
             QElapsedTimer t;
             t.start();
-            db::Statement st(tra, profileClientsSql);
-            st.bind(QStringLiteral("P"), prof);
-            st.open();
-            readRows(st, page);
+            {
+                db::Statement st(tra, profileClientsSql);
+                st.bind(QStringLiteral("P"), prof);
+                st.open();
+                readRows(st, page);
+            }
+            settle(tra);
             return msSince(t);
         });
     res.figures["open"] = {open.first, open.second, {}};
@@ -165,6 +176,8 @@ void measureOpenSearchLast(DatabaseResult &res, const QString &database, int rou
                 seek.bind(QStringLiteral("S"), prefixes[i]);
                 seek.open();
                 readRows(seek, newWindow[size_t(i)] ? page : 1);
+                seek.close();
+                settle(tra);
                 bare.push_back(msSince(t));
             };
             if ((r + i) % 2 == 0) {
@@ -190,10 +203,13 @@ void measureOpenSearchLast(DatabaseResult &res, const QString &database, int rou
         [&] {
             QElapsedTimer t;
             t.start();
-            db::Statement st(tra, QString(profileClientsSql).append(QStringLiteral(" DESC")));
-            st.bind(QStringLiteral("P"), prof);
-            st.open();
-            readRows(st, page);
+            {
+                db::Statement st(tra, QString(profileClientsSql).append(QStringLiteral(" DESC")));
+                st.bind(QStringLiteral("P"), prof);
+                st.open();
+                readRows(st, page);
+            }
+            settle(tra);
             return msSince(t);
         });
     res.figures["last"] = {last.first, last.second, {}};

@@ -328,13 +328,21 @@ QString Dataset::foldExpression(const QString &orderExpression) const
 void Dataset::chooseOrder()
 {
     m_fold.clear();
+    m_foldIndex.clear();
+    m_foldIndexDesc.clear();
     const QList<OrderTerm> plain = plainOrderTerms();
     if (plain.size() != 1 || m_parts.complex || m_parts.table.isEmpty() || !m_session.isConnected())
         return;
     const QString fold = foldExpression(plain.first().expr);
-    if (!fold.isEmpty() && m_session.hasExpressionIndex(m_parts.table, fold, false) &&
-        m_session.hasExpressionIndex(m_parts.table, fold, true))
-        m_fold = fold;
+    if (fold.isEmpty())
+        return;
+    const QString ascending = m_session.expressionIndex(m_parts.table, fold, false);
+    const QString descending = m_session.expressionIndex(m_parts.table, fold, true);
+    if (ascending.isEmpty() || descending.isEmpty())
+        return;
+    m_fold = fold;
+    m_foldIndex = ascending;
+    m_foldIndexDesc = descending;
 }
 
 QList<OrderTerm> Dataset::plainOrderTerms() const
@@ -447,6 +455,35 @@ QStringList Dataset::windowConditions(const QList<OrderTerm> &order, const QVari
         params.insert(prefix + QStringLiteral("HI"), upper);
     }
     return conds;
+}
+
+QString Dataset::windowSql(const QStringList &conds, const QList<OrderTerm> &order, bool onePage) const
+{
+    QString plan;
+    // Both bounds on the folded value match the index of either direction: left to itself, the
+    // optimizer adds the other one as a bitmap of every row between the bounds, a cost that grows
+    // with the list. Other conditions (a filter, search criteria) may be better served by other
+    // indexes, so the plan is fixed only for the bare list.
+    if (!m_fold.isEmpty() && m_criteria.isEmpty() && m_parts.where.trimmed().isEmpty()) {
+        static const QRegularExpression plainName(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+        QString index = order.first().descending ? m_foldIndexDesc : m_foldIndex;
+        if (!plainName.match(index).hasMatch())
+            index =
+                QLatin1Char('"') + QString(index).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        plan = QStringLiteral("PLAN (") + m_parts.alias + QStringLiteral(" ORDER ") + index + QLatin1Char(')');
+    }
+    // The client library reads ahead as many rows as fit its buffers (hundreds), each a random
+    // data page for the server: a read that only places the window asks for the rows it shows.
+    const int limit = onePage && pageReadsLimited() ? m_pageSize : 0;
+    return datasetsql::compose(m_parts, conds, order, hiddenExpressions(), true, plan, limit).sql;
+}
+
+void Dataset::endPageRead(db::Statement *&cursor)
+{
+    if (cursor && pageReadsLimited()) {
+        cursor->close();
+        cursor = nullptr;
+    }
 }
 
 QString Dataset::keyCondition(const Bookmark &key, const QString &prefix, QVariantHash &params) const
@@ -631,14 +668,14 @@ void Dataset::startWindow(const QVariantList *from, bool fromStart)
     QVariantHash params;
     const QList<OrderTerm> order = orderTerms();
     const QStringList conds = windowConditions(order, from, QStringLiteral("BRM$K"), params);
-    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
-    db::Statement &st = prepared(composed.sql);
+    db::Statement &st = prepared(windowSql(conds, order, true));
     describe(st);
     bindAll(st, params);
     st.open();
     m_fwd = &st;
     setRows({}, fromStart, false);
     fetchForward(m_pageSize);
+    endPageRead(m_fwd);
 }
 
 int Dataset::fetchForward(int n)
@@ -667,8 +704,7 @@ db::Statement &Dataset::openFrom(const QList<OrderTerm> &order, const PackedRow 
     QVariantHash params;
     const QVariantList from = edge ? orderValues(*edge) : QVariantList();
     const QStringList conds = windowConditions(order, edge ? &from : nullptr, prefix, params);
-    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
-    db::Statement &st = prepared(composed.sql);
+    db::Statement &st = prepared(windowSql(conds, order, false));
     bindAll(st, params);
     st.open();
     return st;
@@ -962,7 +998,7 @@ QString Dataset::plan()
     QVariantHash params;
     const QList<OrderTerm> order = orderTerms();
     const QStringList conds = windowConditions(order, nullptr, QStringLiteral("BRM$K"), params);
-    return prepared(datasetsql::compose(m_parts, conds, order, hiddenExpressions()).sql).plan();
+    return prepared(windowSql(conds, order, true)).plan();
 }
 
 bool Dataset::isEmpty()
@@ -1075,8 +1111,7 @@ void Dataset::last()
     QVariantHash params;
     const QList<OrderTerm> back = datasetsql::reversed(orderTerms());
     const QStringList conds = windowConditions(back, nullptr, QStringLiteral("BRM$B"), params);
-    const auto composed = datasetsql::compose(m_parts, conds, back, hiddenExpressions());
-    db::Statement &st = prepared(composed.sql);
+    db::Statement &st = prepared(windowSql(conds, back, true));
     bindAll(st, params);
     st.open();
     std::vector<PackedRow> rows;
@@ -1093,6 +1128,7 @@ void Dataset::last()
         st.close();
     setRows(std::move(rows), exhausted, true);
     m_back = exhausted ? nullptr : &st;
+    endPageRead(m_back);
     m_current = rowCount() - 1;
     afterScroll();
 }
@@ -1138,8 +1174,7 @@ bool Dataset::locateNearest(const QString &text)
         const QVariantList from{bound};
         conds = windowConditions(order, &from, QStringLiteral("BRM$N"), params);
     }
-    const auto composed = datasetsql::compose(m_parts, conds, order, hiddenExpressions());
-    db::Statement &st = prepared(composed.sql);
+    db::Statement &st = prepared(windowSql(conds, order, true));
     // The window may still be reading through this very statement (an earlier search step): it
     // then goes on with bounded queries.
     if (m_fwd == &st)
@@ -1168,6 +1203,7 @@ bool Dataset::locateNearest(const QString &text)
     setRows(std::move(rows), false, false);
     m_fwd = &st;
     fetchForward(m_pageSize - 1);
+    endPageRead(m_fwd);
     m_current = 0;
     afterScroll();
     return true;

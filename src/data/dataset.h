@@ -288,6 +288,13 @@ private:
     QStringList windowConditions(const QList<datasetsql::OrderTerm> &order, const QVariantList *from,
                                  const QString &prefix, QVariantHash &params) const;
     QString keyCondition(const Bookmark &key, const QString &prefix, QVariantHash &params) const;
+    // A read of the window in `order` under `conds`. In a folded order it walks the one index of
+    // that direction, and a read that places the window (`onePage`) asks for one page only.
+    QString windowSql(const QStringList &conds, const QList<datasetsql::OrderTerm> &order, bool onePage) const;
+    // Whether windowSql(..., true) limits its rows, so that its end is not the end of the rows.
+    bool pageReadsLimited() const { return !m_fold.isEmpty(); }
+    // Closes a cursor that has given a limited read's page: later reads continue with bounded queries.
+    void endPageRead(db::Statement *&cursor);
     db::Statement &prepared(const QString &sql) const;
     void bindAll(db::Statement &st, const QVariantHash &extra) const;
     void describe(const db::Statement &st);
@@ -360,7 +367,8 @@ private:
     QList<int> m_keyCols;
     QList<int> m_orderCols;
     int m_hidden = 0;
-    QString m_fold; // the folded ordering expression; empty when the rows are read in plain order
+    QString m_fold;                       // the folded ordering expression; empty when the rows are read in plain order
+    QString m_foldIndex, m_foldIndexDesc; // its ascending and descending indexes
     mutable std::vector<Prepared> m_cache;
 
     mutable std::vector<PackedRow> m_rows;

@@ -55,26 +55,26 @@ QString normalisedExpression(QString text)
 
 } // namespace
 
-bool DataSession::hasExpressionIndex(const QString &table, const QString &expression, bool descending)
+QString DataSession::expressionIndex(const QString &table, const QString &expression, bool descending)
 {
     const QString name = table.toUpper();
     auto it = m_expressionIndexes.find(name);
     if (it == m_expressionIndexes.end()) {
-        std::pair<QSet<QString>, QSet<QString>> found;
+        std::pair<QHash<QString, QString>, QHash<QString, QString>> found;
         db::Statement st(readTransaction(),
-                         QStringLiteral("SELECT RDB$EXPRESSION_SOURCE, RDB$INDEX_TYPE FROM RDB$INDICES "
+                         QStringLiteral("SELECT RDB$EXPRESSION_SOURCE, RDB$INDEX_TYPE, RDB$INDEX_NAME FROM RDB$INDICES "
                                         "WHERE RDB$RELATION_NAME = :T AND RDB$EXPRESSION_SOURCE IS NOT NULL "
                                         "AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"));
         st.bind(QStringLiteral("T"), name);
         st.open();
         while (st.fetch()) {
             const QString source = normalisedExpression(st.value(0).toString());
-            (st.value(1).toInt() == 1 ? found.second : found.first).insert(source);
+            (st.value(1).toInt() == 1 ? found.second : found.first).insert(source, st.value(2).toString().trimmed());
         }
         it = m_expressionIndexes.insert(name, found);
     }
-    const QSet<QString> &set = descending ? it->second : it->first;
-    return set.contains(normalisedExpression(expression));
+    const QHash<QString, QString> &indexes = descending ? it->second : it->first;
+    return indexes.value(normalisedExpression(expression));
 }
 
 DataSession::Operation::Operation(DataSession &session) : m_session(session), m_uncaught(std::uncaught_exceptions())

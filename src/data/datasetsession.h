@@ -65,9 +65,13 @@ public:
     // Ends the browsing transaction (every cursor must be closed first).
     void endReadTransaction();
 
-    // Whether the database has an active index on exactly this expression of the table (compared
-    // without blanks and letter case), ascending or descending. Read once per connection.
-    bool hasExpressionIndex(const QString &table, const QString &expression, bool descending);
+    // The name of an active index on exactly this expression of the table (compared without blanks
+    // and letter case), ascending or descending; empty when there is none. Read once per connection.
+    QString expressionIndex(const QString &table, const QString &expression, bool descending);
+    bool hasExpressionIndex(const QString &table, const QString &expression, bool descending)
+    {
+        return !expressionIndex(table, expression, descending).isEmpty();
+    }
 
     // Nesting of dataset operations: deferred work runs when the outermost one ends.
     class Operation {
@@ -91,8 +95,8 @@ private:
 
     db::Attachment &m_attachment;
     std::unique_ptr<db::Transaction> m_read;
-    // Per table: the normalised expressions of its ascending and descending indexes.
-    QHash<QString, std::pair<QSet<QString>, QSet<QString>>> m_expressionIndexes;
+    // Per table: the names of its ascending and descending indexes by normalised expression.
+    QHash<QString, std::pair<QHash<QString, QString>, QHash<QString, QString>>> m_expressionIndexes;
     int m_depth = 0;
     std::vector<std::pair<QString, std::function<void()>>> m_deferred;
 };

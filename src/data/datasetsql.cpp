@@ -213,8 +213,9 @@ QString orderByText(const QList<OrderTerm> &order)
 }
 
 Composed compose(const SelectParts &p, const QStringList &conditions, const QList<OrderTerm> &order,
-                 const QStringList &hiddenExprs, bool keepBaseWhere)
+                 const QStringList &hiddenExprs, bool keepBaseWhere, const QString &plan, int rowLimit)
 {
+    const QString rows = rowLimit > 0 ? QStringLiteral(" ROWS %1").arg(rowLimit) : QString();
     Composed c;
     c.hiddenColumns = int(hiddenExprs.size());
     QStringList hidden;
@@ -228,14 +229,15 @@ Composed compose(const SelectParts &p, const QStringList &conditions, const QLis
         if (!hidden.isEmpty())
             list += QStringLiteral(", ") + hidden.join(QStringLiteral(", "));
         c.sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM (") + inner + QStringLiteral(") BRM$Q") +
-                whereText(SelectParts{}, conditions, false) + orderByText(order);
+                whereText(SelectParts{}, conditions, false) + orderByText(order) + rows;
         return c;
     }
     QString list = p.selectStar && !hidden.isEmpty() ? p.alias + QStringLiteral(".*") : p.selectList;
     if (!hidden.isEmpty())
         list += QStringLiteral(", ") + hidden.join(QStringLiteral(", "));
     c.sql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + p.fromClause +
-            whereText(p, conditions, keepBaseWhere) + orderByText(order);
+            whereText(p, conditions, keepBaseWhere) + (plan.isEmpty() ? QString() : QStringLiteral(" ") + plan) +
+            orderByText(order) + rows;
     return c;
 }
 

@@ -46,8 +46,10 @@ struct Composed {
 
 // SELECT with extra conditions (ANDed), an ORDER BY and extra hidden columns appended to the
 // select list. `keepBaseWhere` false drops the statement's own WHERE (reading a row by key).
+// `plan` (a PLAN clause) is given to a plain statement only; `rowLimit` > 0 adds ROWS.
 Composed compose(const SelectParts &parts, const QStringList &conditions, const QList<OrderTerm> &order,
-                 const QStringList &hiddenExprs, bool keepBaseWhere = true);
+                 const QStringList &hiddenExprs, bool keepBaseWhere = true, const QString &plan = QString(),
+                 int rowLimit = 0);
 // SELECT COUNT(*) with the same conditions.
 QString composeCount(const SelectParts &parts, const QStringList &conditions);
 

@@ -274,6 +274,25 @@ private slots:
         QCOMPARE(pc.clients.text(QStringLiteral("CONTACTLASTNAME")), QStringLiteral("smith"));
     }
 
+    // A read that places the window asks the server for one page: a list of exactly that many rows
+    // is not taken to end early, and reading on finds nothing more and no row twice.
+    void aFoldedListOfExactlyOnePageReadsOnToItsEnds()
+    {
+        Fixture f;
+        ProfileClients pc(*f.session, 240);
+        pc.open();
+        Dataset &ds = pc.clients;
+        QCOMPARE(ds.rowCount(), 240);
+        QCOMPARE(ds.fetchMore(), 0);
+        QVERIFY(ds.atEnd());
+        ds.last();
+        QCOMPARE(ds.rowCount(), 240);
+        QCOMPARE(ds.fetchBefore(), 0);
+        QVERIFY(ds.atStart());
+        const QStringList keys = windowKeys(ds);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 240);
+    }
+
     // The window finds each of its rows by its bookmark however it grew or changed.
     void bookmarksFindTheirRowsAsTheWindowChanges()
     {
