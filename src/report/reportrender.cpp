@@ -3,6 +3,7 @@
 #include "textmeasure.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace report {
@@ -70,10 +71,20 @@ void paintText(QPainter &painter, const PreparedObject &o, const QRectF &r, doub
         return;
     painter.setFont(TextMeasure::font(o.look.font));
     painter.setPen(o.look.color.isValid() ? o.look.color : QColor(Qt::black));
-    // Widths are measured once per text, font and resolution, not for every line painted.
+    // Texts are shaped once per font and resolution, not for every line painted: a PDF (or a
+    // printer) draws the lines as the layout shaped them to measure them.
     const int dpi = painter.device()->logicalDpiY();
-    const QFontMetricsF &fm = TextMeasure::deviceMetrics(o.look.font, dpi);
-    const double ascent = fm.ascent();
+    const double ascent = TextMeasure::deviceMetrics(o.look.font, dpi).ascent();
+    const bool drawShaped = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    const auto draw = [&](double x, double baseline, const QString &line) {
+        if (!drawShaped) {
+            painter.drawText(QPointF(x, baseline), line);
+            return;
+        }
+        const ShapedText shaped = TextMeasure::shaped(line, o.look.font, dpi);
+        if (shaped.layout)
+            shaped.layout->draw(&painter, QPointF(x, baseline - shaped.ascent));
+    };
     const double pad = o.look.padding * k;
     const double lh = o.lineHeight * k;
     const double textHeight = lh * o.lines.size();
@@ -86,7 +97,7 @@ void paintText(QPainter &painter, const PreparedObject &o, const QRectF &r, doub
         painter.rotate(-o.rotation);
         double top = -textHeight / 2;
         for (const QString &line : o.lines) {
-            painter.drawText(QPointF(-TextMeasure::deviceWidth(line, o.look.font, dpi) / 2, top + ascent), line);
+            draw(-TextMeasure::deviceWidth(line, o.look.font, dpi) / 2, top + ascent, line);
             top += lh;
         }
         painter.restore();
@@ -110,7 +121,7 @@ void paintText(QPainter &painter, const PreparedObject &o, const QRectF &r, doub
             const double w = TextMeasure::deviceWidth(line, o.look.font, dpi);
             x = o.look.align == HAlign::Right ? box.right() - w : box.left() + (box.width() - w) / 2;
         }
-        painter.drawText(QPointF(x, top + ascent), line);
+        draw(x, top + ascent, line);
         top += lh;
     }
     if (clip)

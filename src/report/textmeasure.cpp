@@ -6,14 +6,16 @@
 #include <QTextLayout>
 #include <array>
 #include <limits>
+#include <memory>
 
 namespace report {
 namespace {
 
 constexpr int measureDpi = 1200;
 constexpr double pxToMm = 25.4 / measureDpi;
-// Widths kept per font and resolution; a long session of reports starts afresh past this.
-constexpr qsizetype maxWidths = 100000;
+// Texts kept per font and resolution (with their layouts, a few kilobytes each); a long session of
+// reports starts afresh past this.
+constexpr qsizetype maxShaped = 10000;
 
 QImage deviceImage(int dpi)
 {
@@ -22,12 +24,6 @@ QImage deviceImage(int dpi)
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
     return img;
-}
-
-const QPaintDevice *device()
-{
-    static const QImage image = deviceImage(measureDpi);
-    return &image;
 }
 
 struct StyleKey {
@@ -71,16 +67,15 @@ std::array<double, 0x250 - 0x20> filled(double v)
     return a;
 }
 
-// A font style at one resolution: the font resolved for it, its metrics and the widths measured.
+// A font style at one resolution: the font resolved for it, its metrics and the texts shaped.
 struct Measured {
+    QImage device; // stands in for the real device: fonts are sized by its resolution only
     QFont font;
     QFontMetricsF metrics;
-    QHash<QString, double> widths;                          // device pixels
+    QHash<QString, ShapedText> shaped;
     std::array<double, 0x250 - 0x20> advances = filled(-1); // of single characters; -1: not yet
 
-    // Fonts are sized by the device's resolution only, so a stand-in device of that resolution
-    // measures as the real one does.
-    Measured(const QFont &f, const QPaintDevice *measuring) : font(f, measuring), metrics(font, measuring) {}
+    explicit Measured(const QFont &f, int dpi) : device(deviceImage(dpi)), font(f, &device), metrics(font, &device) {}
 
     // Whether `text` is surely no wider than `limit`, told without shaping it: plain Latin text of
     // this font is never wider than the sum of its characters' advances and some room for kerning.
@@ -105,15 +100,27 @@ struct Measured {
         return true;
     }
 
-    double width(const QString &text)
+    // The text laid out on one line: its advance (as QFontMetricsF::horizontalAdvance gives it) and
+    // the layout, which painting at this resolution draws without shaping the text again.
+    ShapedText shape(const QString &text)
     {
-        if (auto it = widths.constFind(text); it != widths.cend())
+        if (auto it = shaped.constFind(text); it != shaped.cend())
             return *it;
-        if (widths.size() >= maxWidths)
-            widths.clear();
-        const double w = metrics.horizontalAdvance(text);
-        widths.insert(text, w);
-        return w;
+        if (shaped.size() >= maxShaped)
+            shaped.clear();
+        auto layout = std::make_shared<QTextLayout>(text, font, &device);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        const QTextLine line = layout->createLine();
+        layout->endLayout();
+        ShapedText out;
+        if (line.isValid()) {
+            out.width = line.horizontalAdvance();
+            out.ascent = line.ascent();
+            out.layout = std::move(layout);
+        }
+        shaped.insert(text, out);
+        return out;
     }
 };
 
@@ -130,10 +137,8 @@ Measured &measured(const FontStyle &style, int dpi)
         return *lastEntry;
     const StyleKey key = keyOf(style, dpi);
     auto it = cache.find(key);
-    if (it == cache.end()) {
-        const QImage other = dpi == measureDpi ? QImage() : deviceImage(dpi);
-        it = cache.insert(key, new Measured(makeFont(style), dpi == measureDpi ? device() : &other));
-    }
+    if (it == cache.end())
+        it = cache.insert(key, new Measured(makeFont(style), dpi));
     last = style;
     lastDpi = dpi;
     lastEntry = *it;
@@ -164,14 +169,14 @@ double TextMeasure::ascent(const FontStyle &style)
 
 double TextMeasure::width(const QString &text, const FontStyle &style)
 {
-    return measured(style, measureDpi).width(text) * pxToMm;
+    return measured(style, measureDpi).shape(text).width * pxToMm;
 }
 
 bool TextMeasure::fits(const QString &text, const FontStyle &style, double width)
 {
     Measured &m = measured(style, measureDpi);
     const double widthPx = width / pxToMm;
-    return m.surelyFits(text, widthPx) || m.width(text) <= widthPx;
+    return m.surelyFits(text, widthPx) || m.shape(text).width <= widthPx;
 }
 
 const QFontMetricsF &TextMeasure::deviceMetrics(const FontStyle &style, int dpi)
@@ -181,7 +186,12 @@ const QFontMetricsF &TextMeasure::deviceMetrics(const FontStyle &style, int dpi)
 
 double TextMeasure::deviceWidth(const QString &text, const FontStyle &style, int dpi)
 {
-    return measured(style, dpi).width(text);
+    return measured(style, dpi).shape(text).width;
+}
+
+ShapedText TextMeasure::shaped(const QString &text, const FontStyle &style, int dpi)
+{
+    return measured(style, dpi).shape(text);
 }
 
 QStringList TextMeasure::breakLines(const QString &text, const FontStyle &style, double width, bool wrap)
@@ -196,11 +206,11 @@ QStringList TextMeasure::breakLines(const QString &text, const FontStyle &style,
     Measured &m = measured(style, measureDpi);
     const double widthPx = width / pxToMm;
     for (const QString &paragraph : paragraphs) {
-        if (paragraph.isEmpty() || m.surelyFits(paragraph, widthPx) || m.width(paragraph) <= widthPx) {
+        if (paragraph.isEmpty() || m.surelyFits(paragraph, widthPx) || m.shape(paragraph).width <= widthPx) {
             out << paragraph;
             continue;
         }
-        QTextLayout layout(paragraph, m.font, device());
+        QTextLayout layout(paragraph, m.font, &m.device);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);

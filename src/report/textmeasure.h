@@ -4,10 +4,20 @@
 
 #include <QFont>
 #include <QStringList>
+#include <QTextLayout>
+#include <memory>
 
 class QFontMetricsF;
 
 namespace report {
+
+// A text laid out on one line, in device pixels: its advance, its ascent (where its baseline lies)
+// and the layout, shaped (none for a text that has no line).
+struct ShapedText {
+    double width = 0;
+    double ascent = 0;
+    std::shared_ptr<const QTextLayout> layout;
+};
 
 // Text measured the same way on every device: fonts without hinting, laid out on a 1200 dpi
 // surface, lengths in millimetres. Lines are broken here, once, so the screen, the printer and the
@@ -34,6 +44,7 @@ public:
     // is what fonts are sized by), for painting.
     static const QFontMetricsF &deviceMetrics(const FontStyle &style, int dpi);
     static double deviceWidth(const QString &text, const FontStyle &style, int dpi);
+    static ShapedText shaped(const QString &text, const FontStyle &style, int dpi);
 };
 
 } // namespace report
