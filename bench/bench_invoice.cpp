@@ -4,6 +4,8 @@
 //  - datasets: the report queries of the data module re-run and read whole, as the report reads them;
 //  - prepare: the same plus the engine's layout (its own share is the difference);
 //  - PDF: the prepared pages written as a PDF.
+// Beside the elapsed times, the program's own processor time (the server's is not in it): on a
+// machine busy with other work it shows the engine's share more steadily.
 // Usage: bench_invoice [host:]path [rounds=5]
 // Use a throwaway copy of a database with profile 1 (a demo or volume database): the first run adds
 // client BENCHINV01 with docket BENCH-INV to it. Nothing is marked billed.
@@ -15,6 +17,7 @@
 #include "report/reportexport.h"
 
 #include <QDir>
+#include <ctime>
 
 using namespace bench;
 
@@ -106,6 +109,11 @@ int datasetQueries(TDataAcc &dm)
     return rows;
 }
 
+double cpuMsSince(std::clock_t start)
+{
+    return 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
 int measure(const Run &run)
 {
     const QString &database = run.database;
@@ -134,7 +142,7 @@ int measure(const Run &run)
     reports.SetVariable(QStringLiteral("UseLetterHead"), false);
     reports.SetVariable(QStringLiteral("DraftCopy"), true);
 
-    std::vector<double> tBare, tData, tPrepare, tPdf;
+    std::vector<double> tBare, tData, tPrepare, tPdf, cData, cPrepare, cPdf;
     int rows = 0, pages = 0;
     qint64 pdfBytes = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -144,26 +152,36 @@ int measure(const Run &run)
         tBare.push_back(msSince(t));
 
         t.restart();
+        std::clock_t c = std::clock();
         datasetQueries(dm);
         tData.push_back(msSince(t));
+        cData.push_back(cpuMsSince(c));
 
         t.restart();
+        c = std::clock();
         dm.SetFinalQueryParams();
         reports.Prepare();
         tPrepare.push_back(msSince(t));
+        cPrepare.push_back(cpuMsSince(c));
         pages = int(reports.fr3report().prepared().pages.size());
 
         t.restart();
+        c = std::clock();
         pdfBytes = report::toPdf(reports.fr3report().prepared()).size();
         tPdf.push_back(msSince(t));
+        cPdf.push_back(cpuMsSince(c));
     }
     const double b = median(tBare), d = median(tData), p = median(tPrepare), f = median(tPdf);
+    const double cd = median(cData), cp = median(cPrepare), cf = median(cPdf);
     std::printf("invoice of %d rows: %d pages, PDF %lld KB; median of %d rounds\n", rows, pages, pdfBytes / 1024,
                 rounds);
     std::printf("  bare queries (every value read)          %8.1f ms\n", b);
-    std::printf("  report queries through the datasets      %8.1f ms  (%.2f x bare)\n", d, d / b);
-    std::printf("  prepared (queries + layout)              %8.1f ms  (engine's own share %.1f ms)\n", p, p - d);
-    std::printf("  PDF export                               %8.1f ms\n", f);
+    std::printf("  report queries through the datasets      %8.1f ms  (%.2f x bare; processor %.1f ms)\n", d, d / b,
+                cd);
+    std::printf("  prepared (queries + layout)              %8.1f ms  (engine's own share %.1f ms; processor %.1f ms, "
+                "engine's %.1f ms)\n",
+                p, p - d, cp, cp - cd);
+    std::printf("  PDF export                               %8.1f ms  (processor %.1f ms)\n", f, cf);
     std::printf("  prepared and exported                    %8.1f ms  (target under 2000 ms) %s\n", p + f,
                 p + f < 2000 ? "ok" : "OVER");
     return 0;

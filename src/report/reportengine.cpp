@@ -297,6 +297,18 @@ struct Source {
     std::shared_ptr<ReportDataSource> data;
     QuerySource *query = nullptr;
     int cursor = -1; // the row a band walking the rows is at; -1: the source's current row
+    // Columns the script asked for by name: it reads a few fields for every row.
+    QHash<QString, int> columns;
+
+    int column(const QString &name)
+    {
+        if (auto it = columns.constFind(name); it != columns.cend())
+            return *it;
+        const int c = data->columnIndex(name);
+        if (c >= 0) // a query that has not run yet has no columns so far
+            columns.insert(name, c);
+        return c;
+    }
 };
 
 struct VarState {
@@ -363,6 +375,7 @@ struct Engine::Impl {
 
     std::vector<Source> sources;
     QHash<QString, int> sourceIndex;
+    QHash<QString, int> sourceBySpelling; // names as the script spells them
     std::vector<VarState> vars;
     QHash<QString, int> varIndex;
     QHash<QString, QVariant> extras; // program values the template does not declare
@@ -796,7 +809,10 @@ struct Engine::Impl {
         if (o.evaluation != Evaluation::Now || t.doublePass)
             return o.evaluation;
         static const QRegularExpression totalPagesRe(QStringLiteral("\\bTotalPages\\b"));
-        return o.expressions && o.text.contains(totalPagesRe) ? Evaluation::Report : Evaluation::Now;
+        // The plain search spares the expression for the memos of every row.
+        return o.expressions && o.text.contains(QLatin1String("TotalPages")) && o.text.contains(totalPagesRe)
+                   ? Evaluation::Report
+                   : Evaluation::Now;
     }
 
     BandOut render(BandDef &band)
@@ -989,6 +1005,17 @@ struct Engine::Impl {
     }
 
     // ---------------------------------------------------------------- data
+
+    // A dataset by name as the script spells it; -1 when the report has none.
+    int sourceNamed(const QString &name)
+    {
+        if (auto it = sourceBySpelling.constFind(name); it != sourceBySpelling.cend())
+            return *it;
+        const int i = sourceIndex.value(name.toUpper(), -1);
+        if (i >= 0)
+            sourceBySpelling.insert(name, i);
+        return i;
+    }
 
     QuerySource &query(const QString &name)
     {
@@ -1331,11 +1358,11 @@ QVariant Engine::scriptVariable(const QString &name) const
 
 QVariant Engine::field(const QString &dataset, const QString &column)
 {
-    const int i = d->sourceIndex.value(dataset.toUpper(), -1);
+    const int i = d->sourceNamed(dataset);
     if (i < 0)
         throw AppError(QStringLiteral("the report has no dataset \"%1\"").arg(dataset));
     Source &s = d->sources[size_t(i)];
-    const int c = s.data->columnIndex(column);
+    const int c = s.column(column);
     if (c < 0) {
         if (s.data->columnNames().isEmpty())
             return QVariant();

@@ -3,6 +3,7 @@
 #include "textmeasure.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace report {
@@ -50,33 +51,65 @@ void paintFrame(QPainter &painter, const PreparedObject &o, const QRectF &r, dou
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// Whether the text stays inside its object (it may use the padding of the side it is aligned
+// away from), so that clipping to the object cannot cut anything. Widths are the layout's own
+// (millimetres), with a device pixel to spare for the difference of resolutions.
+bool staysInside(const PreparedObject &o, const QRectF &r, double pad, double textHeight, double k)
+{
+    if (textHeight > r.height() - pad)
+        return false;
+    const double room = (r.width() - pad - 1) / k;
+    for (const QString &line : o.lines)
+        if (!TextMeasure::fits(line, o.look.font, room))
+            return false;
+    return true;
+}
+
 void paintText(QPainter &painter, const PreparedObject &o, const QRectF &r, double k)
 {
     if (o.lines.isEmpty())
         return;
-    const QFont font = TextMeasure::font(o.look.font);
-    painter.setFont(font);
+    painter.setFont(TextMeasure::font(o.look.font));
     painter.setPen(o.look.color.isValid() ? o.look.color : QColor(Qt::black));
-    const QFontMetricsF fm(painter.font(), painter.device());
+    // Texts are shaped once per font and resolution, not for every line painted: a PDF (or a
+    // printer) draws the lines as the layout shaped them to measure them.
+    const int dpi = painter.device()->logicalDpiY();
+    const double ascent = TextMeasure::deviceMetrics(o.look.font, dpi).ascent();
+    const bool drawShaped = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    const auto draw = [&](double x, double baseline, const QString &line) {
+        if (!drawShaped) {
+            painter.drawText(QPointF(x, baseline), line);
+            return;
+        }
+        const ShapedText shaped = TextMeasure::shaped(line, o.look.font, dpi);
+        if (shaped.layout)
+            shaped.layout->draw(&painter, QPointF(x, baseline - shaped.ascent));
+    };
     const double pad = o.look.padding * k;
     const double lh = o.lineHeight * k;
     const double textHeight = lh * o.lines.size();
 
-    painter.save();
     QRectF box = r.adjusted(pad, pad, -pad, -pad);
     if (o.rotation != 0) {
         // Turned text is centred on the box and may leave it (a watermark across the page).
+        painter.save();
         painter.translate(r.center());
         painter.rotate(-o.rotation);
         double top = -textHeight / 2;
         for (const QString &line : o.lines) {
-            painter.drawText(QPointF(-fm.horizontalAdvance(line) / 2, top + fm.ascent()), line);
+            draw(-TextMeasure::deviceWidth(line, o.look.font, dpi) / 2, top + ascent, line);
             top += lh;
         }
         painter.restore();
         return;
     }
-    painter.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+    // A clip is a costly change of state (and, in a PDF, a path written out for every object):
+    // only text that may leave its object gets one.
+    const bool clip = !staysInside(o, r, pad, textHeight, k);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+    }
     double top = box.top();
     if (o.look.valign == VAlign::Center)
         top += (box.height() - textHeight) / 2;
@@ -85,13 +118,14 @@ void paintText(QPainter &painter, const PreparedObject &o, const QRectF &r, doub
     for (const QString &line : o.lines) {
         double x = box.left();
         if (o.look.align != HAlign::Left) {
-            const double w = fm.horizontalAdvance(line);
+            const double w = TextMeasure::deviceWidth(line, o.look.font, dpi);
             x = o.look.align == HAlign::Right ? box.right() - w : box.left() + (box.width() - w) / 2;
         }
-        painter.drawText(QPointF(x, top + fm.ascent()), line);
+        draw(x, top + ascent, line);
         top += lh;
     }
-    painter.restore();
+    if (clip)
+        painter.restore();
 }
 
 void paintPicture(QPainter &painter, const PreparedObject &o, const QRectF &r)
