@@ -6,7 +6,7 @@
 //     one value typed, OK) and its post alone (stored, read back, entries refreshed, summary
 //     recomputed), each vs. the bare statements of the same work;
 //  3. posting the quick timer's entry through its dialog (insert, entries refreshed, summary) vs. the
-//     bare statements.
+//     bare statements (the page of entries read where the entry lands, as for the time entry).
 // Usage: bench_dockets [host:]path [rounds=7]
 // The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the dockets
 // BENCH-01..BENCH-10). The run adds the docket BENCH-BIG with 5,000 time entries and 500
@@ -156,7 +156,7 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
     // the list that shows the posted entry (it starts there: the posted entry sorts last), the summary.
     {
         TNewTime dialog(dm);
-        std::vector<double> ours, bareTimes, oursPost, barePost;
+        std::vector<double> oursPost, barePost; // the post alone, from the same runs
         const auto runOurs = [&] {
             summary.count = 0;
             QElapsedTimer t;
@@ -166,10 +166,11 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             emit dialog.TimeW->textEdited(dialog.TimeW->text());
             const double typed = msSince(t);
             dialog.accept();
-            ours.push_back(msSince(t));
-            oursPost.push_back(ours.back() - typed);
+            const double whole = msSince(t);
+            oursPost.push_back(whole - typed);
             if (dm.WTimeEntry.isEditing() || summary.count != 3)
                 std::fprintf(stderr, "unexpected: the entry is not posted, or %d summaries\n", summary.count);
+            return whole;
         };
         const auto runBare = [&] {
             QElapsedTimer t;
@@ -193,19 +194,12 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             bare.readEntry(number);
             bare.readTimesFrom(stored, number);
             bare.readSummary();
-            bareTimes.push_back(msSince(t));
-            barePost.push_back(bareTimes.back() - typed);
+            const double whole = msSince(t);
+            barePost.push_back(whole - typed);
+            return whole;
         };
-        for (int r = 0; r < rounds; ++r) {
-            if (r % 2 == 0) {
-                runOurs();
-                runBare();
-            } else {
-                runBare();
-                runOurs();
-            }
-        }
-        report("A new time entry (dialog opened, typed, OK)", median(ours), median(bareTimes), 1.5);
+        const auto [ours, bareWhole] = alternate(rounds, runOurs, runBare);
+        report("A new time entry (dialog opened, typed, OK)", ours, bareWhole, 1.5);
         report("Posting a time entry (OK: stored, refresh, summary)", median(oursPost), median(barePost), 1.5);
     }
 
@@ -226,17 +220,22 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             if (dialog.isVisible() || summary.count < 1)
                 std::fprintf(stderr, "unexpected: the timer entry is not posted, or %d summaries\n", summary.count);
 
+            // The list shows its page at the end, where the entry lands: the page that starts there.
             t.restart();
+            QVariant number;
+            QDate stored;
             {
                 db::Transaction tra(att, db::Isolation::Snapshot);
                 db::Statement ins(tra, "INSERT INTO TIMEENTRIES (INVOICEID, DESCRIPTION, WORKTYPE, HOURLYCOST, "
                                        "BILLABLE, TIMEW, ENTRYDATE, AUTOCLIENTNO, PROF_NUM, ELAPSEDMINUTES) VALUES "
                                        "('BENCH-BIG', '', 'Research', 210, 1, 0.2, CURRENT_DATE, 'ABM000000', 1, "
-                                       "7.33)");
+                                       "7.33) RETURNING ENTRYNUMBER, ENTRYDATE");
                 ins.execute();
+                number = ins.value(0);
+                stored = ins.value(1).toDate();
                 tra.commit();
             }
-            bare.read(bare.times);
+            bare.readTimesFrom(stored, number);
             bare.readSummary();
             bareTimes.push_back(msSince(t));
         }
