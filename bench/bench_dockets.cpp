@@ -2,10 +2,11 @@
 // same (volume) database:
 //  1. opening a docket with 5,000 time entries: making it the current docket until the first screen
 //     of its entries and disbursements is read and the summary recomputed, vs. the bare queries;
-//  2. posting a time entry through the time entry dialog (insert, read back, entries refreshed,
-//     summary recomputed) vs. the bare statements;
+//  2. a new time entry through the time entry dialog as the command opens it: the whole entry (opened,
+//     one value typed, OK) and its post alone (stored, read back, entries refreshed, summary
+//     recomputed), each vs. the bare statements of the same work;
 //  3. posting the quick timer's entry through its dialog (insert, entries refreshed, summary) vs. the
-//     bare statements.
+//     bare statements (the page of entries read where the entry lands, as for the time entry).
 // Usage: bench_dockets [host:]path [rounds=7]
 // The database is one made by scripts/volume-db (client ABM000000 of profile 1 has the dockets
 // BENCH-01..BENCH-10). The run adds the docket BENCH-BIG with 5,000 time entries and 500
@@ -65,6 +66,11 @@ struct BareDocket {
                                      "AND PROF_NUM = 1 ORDER BY ENTRYDATE, NAME"};
     db::Statement summary{tra, summarySql};
     db::Statement entry{tra, "SELECT * FROM TIMEENTRIES WHERE ENTRYNUMBER = :E"};
+    db::Statement entryNumber{tra, "SELECT GEN_ID(G$_ENTRYNUMBER, 1) FROM RDB$DATABASE"};
+    // The page of time entries that starts at a given entry, in the list's order.
+    db::Statement timesFrom{tra, "SELECT * FROM TIMEENTRIES WHERE INVOICEID = :I AND AUTOCLIENTNO = :C AND "
+                                 "PROF_NUM = 1 AND (ENTRYDATE > :D OR (ENTRYDATE = :D AND ENTRYNUMBER >= :E)) "
+                                 "ORDER BY ENTRYDATE, ENTRYNUMBER"};
 
     explicit BareDocket(db::Attachment &att) : tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait, true) {}
 
@@ -90,6 +96,20 @@ struct BareDocket {
         entry.bind("E", number);
         entry.open();
         readRows(entry, 1);
+    }
+    QVariant nextEntryNumber()
+    {
+        entryNumber.open();
+        entryNumber.fetch();
+        const QVariant number = entryNumber.value(0);
+        entryNumber.close();
+        return number;
+    }
+    void readTimesFrom(const QDate &date, const QVariant &number)
+    {
+        timesFrom.bind("D", date);
+        timesFrom.bind("E", number);
+        read(timesFrom);
     }
 };
 
@@ -128,41 +148,59 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
         report("Opening a docket of 5,000 entries (first screen, summary)", median(ours), median(bareTimes), 1.5);
     }
 
-    // ---- 2. Posting a time entry through the dialog
+    // ---- 2. A new time entry through the dialog, and its post
+    // Ours as the command runs it: the new row and the dialog's opening rules, one value typed, OK.
+    // The bare side does what the same rules ask of any program: the new row's number from the
+    // generator, the summary when the new entry becomes current and when a value is typed, and for
+    // the post the insert (prepared anew, committed at once), the stored row read back, the page of
+    // the list that shows the posted entry (it starts there: the posted entry sorts last), the summary.
     {
         TNewTime dialog(dm);
-        std::vector<double> ours, bareTimes;
-        for (int r = 0; r < rounds; ++r) {
+        std::vector<double> oursPost, barePost; // the post alone, from the same runs
+        const auto runOurs = [&] {
             summary.count = 0;
             QElapsedTimer t;
             t.start();
-            dm.WTimeEntry.insert();
-            dialog.prepare();
+            dialog.begin([&dm] { dm.WTimeEntry.insert(); });
             dialog.TimeW->setText(QStringLiteral("1.3"));
             emit dialog.TimeW->textEdited(dialog.TimeW->text());
+            const double typed = msSince(t);
             dialog.accept();
-            ours.push_back(msSince(t));
-            if (dm.WTimeEntry.isEditing() || summary.count < 1)
+            const double whole = msSince(t);
+            oursPost.push_back(whole - typed);
+            if (dm.WTimeEntry.isEditing() || summary.count != 3)
                 std::fprintf(stderr, "unexpected: the entry is not posted, or %d summaries\n", summary.count);
-
-            t.restart();
-            QVariant number;
+            return whole;
+        };
+        const auto runBare = [&] {
+            QElapsedTimer t;
+            t.start();
+            const QVariant number = bare.nextEntryNumber();
+            bare.readSummary(); // the new entry is current
+            bare.readSummary(); // its time typed
+            const double typed = msSince(t);
+            QDate stored;
             {
                 db::Transaction tra(att, db::Isolation::ReadCommitted, db::LockWait::NoWait);
-                db::Statement ins(tra, "INSERT INTO TIMEENTRIES (PROF_NUM, AUTOCLIENTNO, INVOICEID, ENTRYDATE, "
-                                       "WORKTYPE, HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES (1, "
-                                       "'ABM000000', 'BENCH-BIG', CURRENT_DATE, 'Research', 210, 1.3, 'False', 1, "
-                                       "'False') RETURNING ENTRYNUMBER");
+                db::Statement ins(tra, "INSERT INTO TIMEENTRIES (ENTRYNUMBER, PROF_NUM, AUTOCLIENTNO, INVOICEID, "
+                                       "ENTRYDATE, WORKTYPE, HOURLYCOST, TIMEW, BILLED, BILLABLE, REMOTETRAVEL) VALUES "
+                                       "(:E, 1, 'ABM000000', 'BENCH-BIG', CURRENT_DATE, 'Research', 210, 1.3, 'False', "
+                                       "1, 'False') RETURNING ENTRYDATE");
+                ins.bind("E", number);
                 ins.execute();
-                number = ins.value(0);
+                stored = ins.value(0).toDate();
                 tra.commit();
             }
             bare.readEntry(number);
-            bare.read(bare.times);
+            bare.readTimesFrom(stored, number);
             bare.readSummary();
-            bareTimes.push_back(msSince(t));
-        }
-        report("Posting a time entry (dialog, refresh, summary)", median(ours), median(bareTimes), 1.5);
+            const double whole = msSince(t);
+            barePost.push_back(whole - typed);
+            return whole;
+        };
+        const auto [ours, bareWhole] = alternate(rounds, runOurs, runBare);
+        report("A new time entry (dialog opened, typed, OK)", ours, bareWhole, 1.5);
+        report("Posting a time entry (OK: stored, refresh, summary)", median(oursPost), median(barePost), 1.5);
     }
 
     // ---- 3. Posting the quick timer's entry
@@ -182,17 +220,22 @@ void runBenchmarks(const QString &database, db::Attachment &att, int rounds)
             if (dialog.isVisible() || summary.count < 1)
                 std::fprintf(stderr, "unexpected: the timer entry is not posted, or %d summaries\n", summary.count);
 
+            // The list shows its page at the end, where the entry lands: the page that starts there.
             t.restart();
+            QVariant number;
+            QDate stored;
             {
                 db::Transaction tra(att, db::Isolation::Snapshot);
                 db::Statement ins(tra, "INSERT INTO TIMEENTRIES (INVOICEID, DESCRIPTION, WORKTYPE, HOURLYCOST, "
                                        "BILLABLE, TIMEW, ENTRYDATE, AUTOCLIENTNO, PROF_NUM, ELAPSEDMINUTES) VALUES "
                                        "('BENCH-BIG', '', 'Research', 210, 1, 0.2, CURRENT_DATE, 'ABM000000', 1, "
-                                       "7.33)");
+                                       "7.33) RETURNING ENTRYNUMBER, ENTRYDATE");
                 ins.execute();
+                number = ins.value(0);
+                stored = ins.value(1).toDate();
                 tra.commit();
             }
-            bare.read(bare.times);
+            bare.readTimesFrom(stored, number);
             bare.readSummary();
             bareTimes.push_back(msSince(t));
         }

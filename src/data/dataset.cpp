@@ -871,18 +871,27 @@ void Dataset::refresh()
     }
     const Bookmark current = bookmark();
     const int position = m_current;
-    const int want = std::max(rowCount(), m_pageSize);
-    const bool fromStart = m_atStart || m_rows.empty();
-    const QVariantList firstValues = m_rows.empty() ? QVariantList() : orderValues(m_rows.front());
-    startWindow(fromStart ? nullptr : &firstValues, fromStart);
-    if (rowCount() < want)
-        fetchForward(want - rowCount());
-    int row = rowOfBookmark(current);
-    if (row < 0 && !current.isEmpty()) {
-        // The row may have moved out of the rows read (a name changed, a new row posted): find it.
-        if (const std::optional<PackedRow> moved = readInResult(current)) {
-            startWindowAt(*moved, current);
-            row = rowOfBookmark(current);
+    // A row that now sorts after every other row held (an entry posted with today's date at the
+    // foot of a long list) would not be among the rows read again: the window starts at it at
+    // once, without reading again the rows it would then leave.
+    int row = -1;
+    if (const std::optional<PackedRow> beyond = readBeyondWindow(current)) {
+        startWindowAt(*beyond, current);
+        row = rowOfBookmark(current);
+    } else {
+        const int want = std::max(rowCount(), m_pageSize);
+        const bool fromStart = m_atStart || m_rows.empty();
+        const QVariantList firstValues = m_rows.empty() ? QVariantList() : orderValues(m_rows.front());
+        startWindow(fromStart ? nullptr : &firstValues, fromStart);
+        if (rowCount() < want)
+            fetchForward(want - rowCount());
+        row = rowOfBookmark(current);
+        if (row < 0 && !current.isEmpty()) {
+            // The row may have moved out of the rows read (a name changed, a new row posted): find it.
+            if (const std::optional<PackedRow> moved = readInResult(current)) {
+                startWindowAt(*moved, current);
+                row = rowOfBookmark(current);
+            }
         }
     }
     m_current = row >= 0 ? row : std::min(position, rowCount() - 1);
@@ -1279,6 +1288,29 @@ std::optional<PackedRow> Dataset::readInResult(const Bookmark &bookmark)
     QVariantHash params;
     QStringList conds = conditions(params);
     conds << keyCondition(bookmark, QStringLiteral("BRM$R"), params);
+    const auto composed = datasetsql::compose(m_parts, conds, {}, hiddenExpressions());
+    return readSingleRow(composed.sql, params);
+}
+
+std::optional<PackedRow> Dataset::readBeyondWindow(const Bookmark &bookmark)
+{
+    if (bookmark.isEmpty() || m_atEnd)
+        return std::nullopt;
+    // The last row held besides the row itself.
+    int last = rowCount() - 1;
+    if (last == m_current)
+        --last;
+    if (last < 0)
+        return std::nullopt;
+    QVariantHash params;
+    QStringList conds = conditions(params);
+    conds << keyCondition(bookmark, QStringLiteral("BRM$R"), params);
+    // Strictly after: not at or before that row. Where NULLs leave this unknown, no row comes and
+    // the rows are read again as usual.
+    conds << QStringLiteral("NOT (") +
+                 datasetsql::atOrAfter(datasetsql::reversed(orderTerms()), orderValues(m_rows[size_t(last)]),
+                                       QStringLiteral("BRM$W"), params) +
+                 QStringLiteral(")");
     const auto composed = datasetsql::compose(m_parts, conds, {}, hiddenExpressions());
     return readSingleRow(composed.sql, params);
 }

@@ -316,6 +316,9 @@ private:
     void setRows(std::vector<PackedRow> rows, bool atStart, bool atEnd);
     std::optional<PackedRow> readBack(const Bookmark &key);
     std::optional<PackedRow> readInResult(const Bookmark &key);
+    // The row of the result with this key when it sorts strictly after the last other row of a
+    // window that is not at end: a refresh would not read it with the rows held.
+    std::optional<PackedRow> readBeyondWindow(const Bookmark &key);
     void startWindowAt(const PackedRow &row, const Bookmark &key);
     // The key-to-row index: rows appended or prepended are added; rows inserted or removed in the
     // middle make it stale, and it is rebuilt when next asked.

@@ -20,17 +20,6 @@ TDocketCommands::TDocketCommands(TDataAcc &data, Tdockeditor &docketEditor, TNew
 {
 }
 
-void TDocketCommands::openOn(Dataset &dataset, TRowDialog &dialog)
-{
-    try {
-        dialog.execute();
-    } catch (...) {
-        if (dataset.isEditing())
-            dataset.cancel();
-        throw;
-    }
-}
-
 void TDocketCommands::insertOrEdit(Dataset &dataset)
 {
     if (dataset.isEmpty())
@@ -41,14 +30,12 @@ void TDocketCommands::insertOrEdit(Dataset &dataset)
 
 void TDocketCommands::docketNew()
 {
-    m_data.WorkDocket.insert();
-    openOn(m_data.WorkDocket, m_docketEditor);
+    m_docketEditor.execute([this] { m_data.WorkDocket.insert(); });
 }
 
 void TDocketCommands::docketEdit()
 {
-    m_data.WorkDocket.edit();
-    openOn(m_data.WorkDocket, m_docketEditor);
+    m_docketEditor.execute([this] { m_data.WorkDocket.edit(); });
 }
 
 void TDocketCommands::docketClose()
@@ -72,24 +59,20 @@ void TDocketCommands::docketClose()
 
 void TDocketCommands::timeNew()
 {
-    m_data.WTimeEntry.insert();
-    openOn(m_data.WTimeEntry, m_timeEntry);
+    m_timeEntry.execute([this] { m_data.WTimeEntry.insert(); });
 }
 
 void TDocketCommands::timeEdit()
 {
-    insertOrEdit(m_data.WTimeEntry);
-    openOn(m_data.WTimeEntry, m_timeEntry);
+    m_timeEntry.execute([this] { insertOrEdit(m_data.WTimeEntry); });
 }
 
 void TDocketCommands::disbursementNew()
 {
-    m_data.DEntries.insert();
-    openOn(m_data.DEntries, m_disbursement);
+    m_disbursement.execute([this] { m_data.DEntries.insert(); });
 }
 
 void TDocketCommands::disbursementEdit()
 {
-    insertOrEdit(m_data.DEntries);
-    openOn(m_data.DEntries, m_disbursement);
+    m_disbursement.execute([this] { insertOrEdit(m_data.DEntries); });
 }

@@ -6,7 +6,6 @@ class Dataset;
 class TDataAcc;
 class TNewDist;
 class TNewTime;
-class TRowDialog;
 class Tdockeditor;
 
 // What the docket, time entry and disbursement commands do once their guards have passed: put the
@@ -34,8 +33,6 @@ public:
     void disbursementEdit();
 
 private:
-    // Runs the dialog on the row just put into insert or edit state; cancels it if opening fails.
-    static void openOn(Dataset &dataset, TRowDialog &dialog);
     static void insertOrEdit(Dataset &dataset);
 
     TDataAcc &m_data;

@@ -61,10 +61,30 @@ void TRowDialog::finish()
     EntryForm::fixAndCentre(*this);
 }
 
-int TRowDialog::execute()
+void TRowDialog::begin(const std::function<void()> &start)
 {
-    prepare();
-    return exec();
+    DataSession::Operation opening(m_row.session());
+    // A failed start leaves the row as it was (a row typed before may still be in edit state).
+    start();
+    try {
+        prepare();
+    } catch (...) {
+        if (m_row.isEditing())
+            m_row.cancel();
+        throw;
+    }
+}
+
+int TRowDialog::execute(const std::function<void()> &start)
+{
+    begin(start);
+    try {
+        return exec();
+    } catch (...) {
+        if (m_row.isEditing())
+            m_row.cancel();
+        throw;
+    }
 }
 
 void TRowDialog::prepare()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <functional>
 
 class Dataset;
 class FieldBinding;
@@ -18,9 +19,14 @@ class TRowDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Runs the opening rules, then shows the dialog modally.
-    int execute();
-    // The opening rules (tests drive the dialog without its modal loop).
+    // Puts the row into insert or edit state (`start`) and runs the opening rules, then shows the
+    // dialog modally. When the opening rules or the dialog fail, the row is cancelled.
+    int execute(const std::function<void()> &start);
+    // `start` and the opening rules as one dataset operation: opening an entry is one user action,
+    // and the views it touches (the summary above all) hear of it once, not once per default the
+    // rules fill in. The benchmark and tests drive the dialog this way without its modal loop.
+    void begin(const std::function<void()> &start);
+    // The opening rules.
     virtual void prepare();
 
     void accept() override; // OK

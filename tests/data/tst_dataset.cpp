@@ -403,6 +403,73 @@ private slots:
         QVERIFY(ds->bookmark() != bm);
     }
 
+    void aPostedRowIsFoundInItsPlaceByTheRefresh_data()
+    {
+        QTest::addColumn<bool>("folded");
+        QTest::addColumn<QString>("ordering");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QString>("lastName"); // "=": the name of the last row read
+        QTest::addColumn<QString>("company");  // empty: NULL
+        QTest::newRow("name after the rows read") << false << "Last Name" << false << "Zz"
+                                                  << "Co";
+        QTest::newRow("name of the last row read") << false << "Last Name" << false << "="
+                                                   << "Co";
+        QTest::newRow("name among the rows read") << false << "Last Name" << false << "Aa"
+                                                  << "Co";
+        QTest::newRow("company after the rows read") << false << "COMPANY" << false << "Zz"
+                                                     << "Zz Co";
+        QTest::newRow("no company, descending") << false << "COMPANY" << true << "Zz"
+                                                << "";
+        QTest::newRow("folded: name after the rows read") << true << "Last Name" << false << "Zz"
+                                                          << "Co";
+        QTest::newRow("folded: name of the last row read") << true << "Last Name" << false << "="
+                                                           << "Co";
+        QTest::newRow("folded: name first, descending") << true << "Last Name" << true << "Aa"
+                                                        << "Co";
+    }
+
+    // Wherever the posted row sorts, before, among or after the rows read, the refresh keeps it
+    // current, and the list read on from there holds every row once, in the server's order.
+    void aPostedRowIsFoundInItsPlaceByTheRefresh()
+    {
+        QFETCH(bool, folded);
+        QFETCH(QString, ordering);
+        QFETCH(bool, descending);
+        QFETCH(QString, lastName);
+        QFETCH(QString, company);
+        Fixture f;
+        ProfileClients pc(*f.session, 7);
+        std::unique_ptr<Dataset> plain = clients(*f.session, 7);
+        Dataset &ds = folded ? pc.clients : *plain;
+        ds.setOrdering(ordering, descending);
+        if (folded)
+            pc.open();
+        else
+            ds.open();
+        QVERIFY(!ds.atEnd());
+        const QString name =
+            lastName == "=" ? ds.valueAt(ds.rowCount() - 1, ds.columnIndex("CONTACTLASTNAME")).toString() : lastName;
+        ds.setCurrentRow(2);
+        ds.insert();
+        ds.setValue("PROF_NUM", 1);
+        ds.setValue("AUTOCLIENTNO", "P0001");
+        ds.setValue("CONTACTLASTNAME", name);
+        ds.setValue("COMPANY", company.isEmpty() ? QVariant() : QVariant(company));
+        ds.post();
+        const Dataset::Bookmark posted = ds.bookmark();
+        ds.refresh();
+        QCOMPARE(ds.bookmark(), posted);
+        QCOMPARE(ds.text("CONTACTLASTNAME"), name);
+        growBothWays(ds, 5);
+        QCOMPARE(ds.bookmark(), posted);
+        const QString expr = ordering == "COMPANY" ? "UPPER(COMPANY)" : "UPPER(CONTACTLASTNAME)";
+        const QStringList all = serverOrder(f.att, expr + (descending ? " DESC" : ""));
+        const QStringList got = windowKeys(ds);
+        QCOMPARE(got.size(), all.size());
+        QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), all.size());
+        QCOMPARE(orderValuesOf(got, f.att, expr), orderValuesOf(all, f.att, expr));
+    }
+
     void orderingByNameAndByColumnTitle()
     {
         Fixture f;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -238,6 +239,34 @@ private slots:
         QVERIFY(script.finished());
         QCOMPARE(state, Dataset::State::Insert);
         QCOMPARE(o.select("SELECT COUNT(*) FROM " + table + " WHERE AUTOCLIENTNO = 'DOJO100000'").toInt(), 1);
+    }
+
+    void openingANewEntryAsksForTheSummaryOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("time") << "AcTime_New";
+        QTest::newRow("disbursement") << "AcDisbursement_New";
+    }
+
+    void openingANewEntryAsksForTheSummaryOnce()
+    {
+        // The new row and the values its dialog fills in (work type or preset) are one change.
+        QFETCH(QString, command);
+        Office o;
+        QVERIFY(o.docket("SMJA100000", "D-OPEN"));
+        QDialog *dialog =
+            command.startsWith("AcTime") ? static_cast<QDialog *>(&o.dialog<TNewTime>()) : &o.dialog<TNewDist>();
+        QSignalSpy summary(&o.dm, &TDataAcc::summaryRefreshRequested);
+        qsizetype asked = -1;
+        DialogScript script;
+        script.when([dialog] { return dialog->isVisible(); },
+                    [&] {
+                        asked = summary.count();
+                        dialog->reject();
+                    });
+        o.commands().find(command)->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(asked, qsizetype(1));
     }
 
     // ---- disbursements
