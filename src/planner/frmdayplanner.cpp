@@ -470,7 +470,7 @@ void TDFrmDayPlanner::showEvent(QShowEvent *event)
         DBPeriodSource1->setPeriod(today, today.addDays(14));
         setNumberOfResources(int(std::max<qint64>(1, m_data.ResList.recordCount())));
         // Switched on quietly, or each view would read at once and again below.
-        for (TDBItemSource *s : {DBMonthSource1, DBDaySource1, DBPeriodSource1}) {
+        for (TDBItemSource *s : std::initializer_list<TDBItemSource *>{DBMonthSource1, DBDaySource1, DBPeriodSource1}) {
             const QSignalBlocker quiet(s);
             s->setActive(true);
         }
