@@ -9,6 +9,7 @@
 #include "main/inifile.h"
 #include "main/mainwindow.h"
 #include "main/skinengine.h"
+#include "main/skinicons.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -41,6 +42,28 @@ double strongestContrast(const QImage &image, const QRect &area, int backgroundX
             best = std::max(best, Contrast::ratio(image.pixelColor(x, y), background));
     }
     return best;
+}
+
+// The weakest contrast of an image's outline against the background of its row (taken at
+// `backgroundX`): the outline's pixels are found by painting the widget once with the outline in a
+// marker colour. Fills in light colours could otherwise make an image whose outline is lost pass.
+double outlineContrast(QWidget &painted, const QRect &area, int backgroundX)
+{
+    const QColor skinOutline = SkinIcons::outline();
+    const QColor marker(0xff, 0x00, 0xff);
+    SkinIcons::setOutline(marker);
+    const QImage marked = painted.grab().toImage();
+    SkinIcons::setOutline(skinOutline);
+    const QImage image = painted.grab().toImage();
+    double weakest = 21;
+    int outlinePixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (marked.pixelColor(x, y) == marker) {
+                ++outlinePixels;
+                weakest = std::min(weakest, Contrast::ratio(image.pixelColor(x, y), image.pixelColor(backgroundX, y)));
+            }
+    return outlinePixels > 0 ? weakest : 0;
 }
 
 void settle()
@@ -136,12 +159,11 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->skins().active());
 
-        // The client's image on its bar; beside it only the bar's background.
+        // The client's image on its bar (a picture taken at the skin change); beside it only the bar.
         const auto *clientImage = w->ClientNameBar->findChild<QLabel *>("ClientImage");
         QVERIFY(clientImage);
-        QImage bar = w->ClientNameBar->grab().toImage();
         const QRect image = clientImage->geometry();
-        double ratio = strongestContrast(bar, image, image.left() + 1);
+        double ratio = strongestContrast(w->ClientNameBar->grab().toImage(), image, image.left() + 1);
         QVERIFY2(ratio >= Contrast::Readable, qPrintable(QStringLiteral("client image %1:1").arg(ratio, 0, 'f', 2)));
 
         // A command's image (left of its text), and the overflow arrow of a bar made too narrow.
@@ -150,17 +172,15 @@ private slots:
             if (b->defaultAction() == w->WindowList)
                 button = b;
         QVERIFY(button && button->isVisible());
-        bar = w->WindowBar->grab().toImage();
         const QRect icon(button->x() + 2, button->y() + 2, button->iconSize().width() + 2, button->height() - 4);
-        ratio = strongestContrast(bar, icon, button->x());
+        ratio = outlineContrast(*w->WindowBar, icon, button->x());
         QVERIFY2(ratio >= Contrast::Readable, qPrintable(QStringLiteral("command image %1:1").arg(ratio, 0, 'f', 2)));
 
         w->resize(300, 700);
         settle();
         const auto *overflow = w->LayoutBar->findChild<QToolButton *>("qt_toolbar_ext_button");
         QVERIFY(overflow && overflow->isVisible());
-        bar = w->LayoutBar->grab().toImage();
-        ratio = strongestContrast(bar, overflow->geometry().adjusted(2, 2, -2, -2), overflow->x());
+        ratio = outlineContrast(*w->LayoutBar, overflow->geometry().adjusted(2, 2, -2, -2), overflow->x());
         QVERIFY2(ratio >= Contrast::Readable, qPrintable(QStringLiteral("overflow arrow %1:1").arg(ratio, 0, 'f', 2)));
         w->resize(900, 700);
 
