@@ -420,6 +420,8 @@ void TMainInterface::createToolBars()
         l->setContentsMargins(6, 0, 4, 0);
         row->addWidget(l);
         row->addWidget(control);
+        // As narrow as the label alone, as the bars were before: a small window stays possible.
+        pair->setMinimumWidth(l->sizeHint().width());
         return pair;
     };
 

@@ -178,9 +178,15 @@ private slots:
 
         w->resize(300, 700);
         settle();
-        const auto *overflow = w->LayoutBar->findChild<QToolButton *>("qt_toolbar_ext_button");
-        QVERIFY(overflow && overflow->isVisible());
-        ratio = outlineContrast(*w->LayoutBar, overflow->geometry().adjusted(2, 2, -2, -2), overflow->x());
+        QToolBar *crowded = nullptr;
+        const QToolButton *overflow = nullptr;
+        for (QToolBar *b : {w->ClientNameBar, w->ProfileBar, w->LayoutBar, w->WindowBar})
+            if (const auto *ext = b->findChild<QToolButton *>("qt_toolbar_ext_button"); ext && ext->isVisible()) {
+                crowded = b;
+                overflow = ext;
+            }
+        QVERIFY(overflow);
+        ratio = outlineContrast(*crowded, overflow->geometry().adjusted(2, 2, -2, -2), overflow->x());
         QVERIFY2(ratio >= Contrast::Readable, qPrintable(QStringLiteral("overflow arrow %1:1").arg(ratio, 0, 'f', 2)));
         w->resize(900, 700);
 
