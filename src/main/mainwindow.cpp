@@ -916,6 +916,9 @@ void TMainInterface::updateSkinLook()
     setStyleSheet(m_skins->barStyleSheet());
     if (auto *clientImage = ClientNameBar->findChild<QLabel *>(QStringLiteral("ClientImage")))
         clientImage->setPixmap(icon("client").pixmap(18, 18));
+    // The skin's bar rules change the bars' widths.
+    if (isVisible())
+        m_barFitter->fit();
 }
 
 void TMainInterface::UpdateClientName(const QVariant &lastName, const QVariant &firstName)

@@ -547,6 +547,16 @@ private slots:
         QVERIFY(stored("ProfileBar", "Left") < stored("LayoutBar", "Left"));
         QVERIFY(stored("LayoutBar", "Left") < stored("WindowBar", "Left"));
 
+        // Skinning switched off and on again changes the bars' widths, not the window's.
+        for (int i = 0; i < 2; ++i) {
+            w->Skinned->trigger();
+            settle();
+            for (QToolBar *b : {w->MenuBar, w->ClientNameBar, w->ProfileBar, w->LayoutBar, w->WindowBar}) {
+                const auto *overflow = b->findChild<QToolButton *>("qt_toolbar_ext_button");
+                QVERIFY2(!overflow || !overflow->isVisible(), qPrintable(b->objectName() + " after a skin change"));
+            }
+        }
+
         // With room again the buttons show their texts and the name is whole.
         w->resize(2400, 700);
         settle();
