@@ -5,6 +5,7 @@
 #include "data/datalinker.h"
 #include "main/commandset.h"
 #include "main/datasetadapter.h"
+#include "main/skinicons.h"
 #include "main/useroperation.h"
 
 #include <QCheckBox>
@@ -48,7 +49,7 @@ TConfigProfileSetupPage::TConfigProfileSetupPage(TDataAcc &data, TCommandSet &co
     for (const auto &[name, op] : {std::pair{"OfficeFirst", Op::First}, std::pair{"OfficePrior", Op::Prior},
                                    std::pair{"OfficeNext", Op::Next}, std::pair{"OfficeLast", Op::Last}}) {
         auto *command = new TDatasetCommand(QLatin1String(name), op, QStringLiteral("Office"), this);
-        command->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(command->text().toLower())));
+        command->setIcon(SkinIcons::icon(command->text().toLower()));
         command->bind(adapter);
         navigator << command;
     }

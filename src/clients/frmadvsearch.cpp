@@ -4,6 +4,7 @@
 #include "data/ui/fieldbinding.h"
 #include "main/datasetadapter.h"
 #include "main/datasetcommand.h"
+#include "main/skinicons.h"
 #include "main/useroperation.h"
 
 #include <QFormLayout>
@@ -22,7 +23,7 @@ TDFrmAdvSearch::TDFrmAdvSearch(TDataAcc &data, QWidget *parent)
     using Op = TDatasetCommand::Operation;
     auto command = [this](const char *name, Op op, const char *image) {
         auto *c = new TDatasetCommand(QLatin1String(name), op, QStringLiteral("Appearance"), this);
-        c->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(image))));
+        c->setIcon(SkinIcons::icon(QLatin1String(image)));
         c->bind(m_adapter);
         return c;
     };
@@ -33,7 +34,7 @@ TDFrmAdvSearch::TDFrmAdvSearch(TDataAcc &data, QWidget *parent)
     Apply->setText(QStringLiteral("Apply"));
     Apply->setToolTip(QStringLiteral("Apply the search"));
     Cancel = command("AdvSearchCancel", Op::Cancel, "cancel");
-    ClearCriteria = new QAction(QIcon(QStringLiteral(":/icons/delete.svg")), QStringLiteral("Clear"), this);
+    ClearCriteria = new QAction(SkinIcons::icon(QStringLiteral("delete")), QStringLiteral("Clear"), this);
     ClearCriteria->setObjectName(QStringLiteral("AdvSearchClear"));
     ClearCriteria->setToolTip(QStringLiteral("Clear the search criteria"));
     connect(ClearCriteria, &QAction::triggered, this,

@@ -1,5 +1,6 @@
 #include "docksite.h"
 
+#include "contrast.h"
 #include "core/errors.h"
 #include "dockstyles.h"
 #include "inifile.h"
@@ -240,6 +241,9 @@ void TDockSite::applyStyleSheet()
         const QColor colour = palette().color(style.titleText);
         sheet.replace(QStringLiteral("%CLOSE%"), titleButtonImage(QStringLiteral("close"), colour));
         sheet.replace(QStringLiteral("%FLOAT%"), titleButtonImage(QStringLiteral("float"), colour));
+        const QColor end =
+            Contrast::readableOn(colour, palette().color(QPalette::Dark), palette().color(QPalette::Highlight));
+        sheet.replace(QStringLiteral("%TITLEEND%"), end.name(QColor::HexRgb));
     }
     setStyleSheet(sheet + QLatin1Char('\n') + m_extraSheet);
 }

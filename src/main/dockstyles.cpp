@@ -23,14 +23,14 @@ QMainWindow::separator { background: palette(button); border: 1px solid palette(
 const char *const kEnhancedSheet = R"(
 QDockWidget { titlebar-close-icon: url(%CLOSE%); titlebar-normal-icon: url(%FLOAT%); }
 QDockWidget { color: palette(highlighted-text); font-weight: bold; }
-QDockWidget::title { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 palette(highlight), stop:1 palette(dark));
+QDockWidget::title { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 palette(highlight), stop:1 %TITLEEND%);
                      padding: 5px 7px; }
 QDockWidget::close-button, QDockWidget::float-button { background: transparent; border: none; padding: 1px; }
 QDockWidget::close-button:hover, QDockWidget::float-button:hover { background: palette(light); border-radius: 2px; }
 QMainWindow > QTabBar::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(light), stop:1 palette(button));
                              border: 1px solid palette(mid); border-top-left-radius: 5px; border-top-right-radius: 5px;
                              padding: 4px 12px; margin-right: 1px; }
-QMainWindow > QTabBar::tab:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(highlight), stop:1 palette(dark));
+QMainWindow > QTabBar::tab:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 palette(highlight), stop:1 %TITLEEND%);
                                       color: palette(highlighted-text); font-weight: bold; }
 QMainWindow::separator { background: palette(mid); width: 5px; height: 5px; }
 )";

@@ -14,7 +14,8 @@ struct TDockingStyle {
     QMainWindow::DockOptions options;
     QTabWidget::TabShape tabShape = QTabWidget::Rounded;
     // Applied to the docking site. "%CLOSE%" and "%FLOAT%" stand for the title bar buttons' images,
-    // drawn in the palette colour of titleText.
+    // drawn in the palette colour of titleText; "%TITLEEND%" for the far end of a gradient that
+    // starts at the highlight colour: the dark colour, or nearer the highlight if titleText needs it.
     QString styleSheet;
     QPalette::ColorRole titleText = QPalette::WindowText;
 };

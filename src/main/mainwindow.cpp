@@ -16,10 +16,13 @@
 #include "docketguards.h"
 #include "docksite.h"
 #include "dockstyles.h"
+#include "elidedlabel.h"
 #include "layoutframe.h"
 #include "layoutman.h"
 #include "profileselector.h"
 #include "skinengine.h"
+#include "skinicons.h"
+#include "toolbarfitter.h"
 #include "toolbarposition.h"
 #include "useroperation.h"
 #include "windowlistform.h"
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,7 +84,7 @@ template <typename Fn> void withWaitCursor(Fn &&fn)
 
 QIcon icon(const char *name)
 {
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+    return SkinIcons::icon(QLatin1String(name));
 }
 
 QString &programFolderOverride()
@@ -405,11 +409,20 @@ void TMainInterface::createToolBars()
         b->setIconSize(QSize(18, 18));
         return b;
     };
-    auto label = [](const QString &text, QWidget *buddy) {
+    // A label and its control are one item of the bar, so they never part in the overflow.
+    auto labelled = [](const QString &text, QWidget *control) {
+        auto *pair = new QWidget;
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
         auto *l = new QLabel(text);
-        l->setBuddy(buddy);
+        l->setBuddy(control);
         l->setContentsMargins(6, 0, 4, 0);
-        return l;
+        row->addWidget(l);
+        row->addWidget(control);
+        // As narrow as the label alone, as the bars were before: a small window stays possible.
+        pair->setMinimumWidth(l->sizeHint().width());
+        return pair;
     };
 
     MenuBar = bar("MenuBar", QStringLiteral("Menu bar"), QStringLiteral("Main Menu"));
@@ -423,8 +436,7 @@ void TMainInterface::createToolBars()
     ProfileList->setToolTip(QStringLiteral("Current Profile"));
     ProfileList->setMinimumContentsLength(18);
     ProfileList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ProfileBar->addWidget(label(QStringLiteral("Profile:"), ProfileList));
-    ProfileBar->addWidget(ProfileList);
+    ProfileBar->addWidget(labelled(QStringLiteral("Profile:"), ProfileList));
 
     LayoutBar = bar("LayoutBar", QStringLiteral("Docking"), QStringLiteral("Layout Bar"));
     LayoutList = new QComboBox;
@@ -435,14 +447,17 @@ void TMainInterface::createToolBars()
     StyleList = new QComboBox;
     StyleList->setObjectName(QStringLiteral("StyleList"));
     StyleList->setToolTip(QStringLiteral("Docking style"));
-    LayoutBar->addWidget(label(QStringLiteral("Layout:"), LayoutList));
-    LayoutBar->addWidget(LayoutList);
-    LayoutBar->addWidget(barButton(SaveLayout));
-    LayoutBar->addWidget(barButton(LoadLayout));
+    m_barFitter = std::make_unique<TToolBarFitter>(*this);
+    auto shortenable = [this](QToolButton *button) {
+        m_barFitter->add(button);
+        return button;
+    };
+    LayoutBar->addWidget(labelled(QStringLiteral("Layout:"), LayoutList));
+    LayoutBar->addWidget(shortenable(barButton(SaveLayout)));
+    LayoutBar->addWidget(shortenable(barButton(LoadLayout)));
     LayoutBar->addSeparator();
-    LayoutBar->addWidget(label(QStringLiteral("Style:"), StyleList));
-    LayoutBar->addWidget(StyleList);
-    LayoutBar->addWidget(barButton(DockingCustomize));
+    LayoutBar->addWidget(labelled(QStringLiteral("Style:"), StyleList));
+    LayoutBar->addWidget(shortenable(barButton(DockingCustomize)));
     connect(LayoutList, &QComboBox::activated, this, [this](int row) {
         runUserOperation([this, row] { m_layouts->SetCurrent(LayoutList->itemData(row).toInt()); });
     });
@@ -450,11 +465,13 @@ void TMainInterface::createToolBars()
             [this](int row) { m_site->setDockingStyleByName(StyleList->itemText(row)); });
 
     WindowBar = bar("WindowBar", QStringLiteral("Window"), QStringLiteral("Window Bar"));
-    WindowBar->addWidget(barButton(WindowList));
-    WindowBar->addWidget(barButton(HideAllWindows));
+    WindowBar->addWidget(shortenable(barButton(WindowList)));
+    WindowBar->addWidget(shortenable(barButton(HideAllWindows)));
 
     ClientNameBar = bar("ClientNameBar", QStringLiteral("Client Name"), QStringLiteral("Client Name"));
-    ClientDisplayedLabel = new QLabel(QStringLiteral("Client"));
+    auto *clientName = new TElidedLabel(QStringLiteral("Client"));
+    m_barFitter->setElidable(clientName);
+    ClientDisplayedLabel = clientName;
     ClientDisplayedLabel->setObjectName(QStringLiteral("ClientDisplayedLabel"));
     QFont nameFont = ClientDisplayedLabel->font();
     nameFont.setBold(true);
@@ -462,6 +479,7 @@ void TMainInterface::createToolBars()
     ClientDisplayedLabel->setFont(nameFont);
     ClientDisplayedLabel->setContentsMargins(10, 0, 10, 0);
     auto *clientImage = new QLabel;
+    clientImage->setObjectName(QStringLiteral("ClientImage"));
     clientImage->setPixmap(icon("client").pixmap(18, 18));
     clientImage->setContentsMargins(6, 0, 0, 0);
     ClientNameBar->addWidget(clientImage);
@@ -863,6 +881,13 @@ void TMainInterface::writeRoleFile()
         throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
+void TMainInterface::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_barFitter)
+        m_barFitter->fit();
+}
+
 void TMainInterface::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -889,11 +914,18 @@ void TMainInterface::updateSkinLook()
     Skinned->setChecked(m_skins->active());
     m_site->setExtraStyleSheet(m_skins->siteStyleSheet());
     setStyleSheet(m_skins->barStyleSheet());
+    if (auto *clientImage = ClientNameBar->findChild<QLabel *>(QStringLiteral("ClientImage")))
+        clientImage->setPixmap(icon("client").pixmap(18, 18));
+    // The skin's bar rules change the bars' widths.
+    if (isVisible())
+        m_barFitter->fit();
 }
 
 void TMainInterface::UpdateClientName(const QVariant &lastName, const QVariant &firstName)
 {
     ClientDisplayedLabel->setText(lastName.toString() + QStringLiteral(", ") + firstName.toString());
+    if (isVisible())
+        m_barFitter->fit();
 }
 
 void TMainInterface::bindData(TDataAcc &data)

@@ -22,6 +22,7 @@ class TDockSite;
 class TLayoutManager;
 class TSkinEngine;
 class TfrmLayouts;
+class TToolBarFitter;
 class TToolBarPosition;
 
 // Steps of the main window's creation, first-show and close handlers. The workspace's steps
@@ -180,6 +181,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
@@ -236,5 +238,6 @@ private:
     TSkinEngine *m_skins = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     QList<TToolBarPosition *> m_barPositions;
+    std::unique_ptr<TToolBarFitter> m_barFitter;
     TDataAcc *m_data = nullptr;
 };

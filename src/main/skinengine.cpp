@@ -1,7 +1,10 @@
 #include "skinengine.h"
 
+#include "contrast.h"
 #include "core/errors.h"
 #include "inifile.h"
+#include "skinicons.h"
+#include "skinstyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,6 +72,13 @@ QPalette explicitPalette(const QPalette &source)
     return out;
 }
 
+// The palette of the program's style, installed first: the unskinned look is that style's.
+QPalette styledPalette()
+{
+    TSkinStyle::install();
+    return QApplication::palette();
+}
+
 } // namespace
 
 TSkin TSkin::builtInDefault()
@@ -97,7 +107,7 @@ TSkin TSkin::builtInDefault()
         {QPalette::LinkVisited, QColor(0x6b, 0x4f, 0x8a)},
         {QPalette::ToolTipBase, QColor(0xff, 0xfb, 0xe8)},
         {QPalette::ToolTipText, QColor(0x23, 0x26, 0x2b)},
-        {QPalette::PlaceholderText, QColor(0x8f, 0x89, 0x80)},
+        {QPalette::PlaceholderText, QColor(0x71, 0x6e, 0x69)},
     };
     s.m_background = QColor(0xd6, 0xd1, 0xc9);
     s.m_barTop = QColor(0xf8, 0xf7, 0xf4);
@@ -154,7 +164,10 @@ void TSkin::deriveMissing()
     fill(QPalette::LinkVisited, m_colors.value(QPalette::Highlight).darker(130));
     fill(QPalette::ToolTipBase, m_colors.value(QPalette::Base));
     fill(QPalette::ToolTipText, m_colors.value(QPalette::Text));
-    fill(QPalette::PlaceholderText, mix(m_colors.value(QPalette::Base), m_colors.value(QPalette::Text), 0.5));
+    fill(QPalette::PlaceholderText,
+         Contrast::readableOn(m_colors.value(QPalette::Base),
+                              mix(m_colors.value(QPalette::Base), m_colors.value(QPalette::Text), 0.5),
+                              m_colors.value(QPalette::Text)));
     if (!m_background.isValid())
         m_background = m_colors.value(QPalette::Mid);
     if (!m_barTop.isValid())
@@ -228,7 +241,7 @@ bool TSkin::operator==(const TSkin &other) const
 }
 
 TSkinEngine::TSkinEngine(QObject *parent)
-    : QObject(parent), m_skin(TSkin::builtInDefault()), m_unskinned(explicitPalette(QApplication::palette()))
+    : QObject(parent), m_skin(TSkin::builtInDefault()), m_unskinned(explicitPalette(styledPalette()))
 {
 }
 
@@ -258,6 +271,8 @@ void TSkinEngine::useDefaultSkin()
 
 void TSkinEngine::apply()
 {
+    // The images first, so the repaint that the palette brings shows them in the new colours.
+    SkinIcons::setOutline(m_active ? m_skin.palette().color(QPalette::WindowText) : QColor());
     QApplication::setPalette(m_active ? m_skin.palette() : m_unskinned);
     keepTaggedUnskinned();
     emit changed();

@@ -8,6 +8,7 @@
 #include "data/ui/fieldbinding.h"
 #include "main/datasetadapter.h"
 #include "main/datasetcommand.h"
+#include "main/skinicons.h"
 #include "main/useroperation.h"
 #include "resourcebar.h"
 
@@ -170,7 +171,7 @@ QWidget *TDFrmContacts::createNavigator()
     };
     for (const auto &b : buttons) {
         auto *command = new TDatasetCommand(QLatin1String(b.name), b.operation, QStringLiteral("Contacts"), this);
-        command->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(b.icon))));
+        command->setIcon(SkinIcons::icon(QLatin1String(b.icon)));
         command->setToolTip(QLatin1String(b.hint));
         command->bind(adapter);
         m_navigator << command;

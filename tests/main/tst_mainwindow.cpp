@@ -469,6 +469,104 @@ private slots:
         QCOMPARE(w->LayoutBar->y(), w->ProfileBar->y());
     }
 
+    // At ordinary widths no bar hides anything in its overflow: the Layout and Window bars' buttons
+    // give up their texts instead, labels stay with their lists, and the client's name shows. The
+    // texts come back when there is room, and the stored arrangement is the user's, not the fit's.
+    void barsKeepEveryItemAtOrdinaryWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("skin");
+        for (int width : {900, 1024, 1280})
+            for (const char *skin : {"", "graphite.skn", "harbour.skn"})
+                QTest::addRow("%d px %s", width, *skin ? skin : "unskinned") << width << QString(skin);
+    }
+
+    void barsKeepEveryItemAtOrdinaryWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, skin);
+        if (!skin.isEmpty())
+            installSkin(skin, "current.skn");
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        const auto arrangement = [](const TMainInterface &w) {
+            QStringList rows; // bars by row, each row left to right
+            QList<QToolBar *> bars{w.MenuBar, w.ClientNameBar, w.ProfileBar, w.LayoutBar, w.WindowBar};
+            std::sort(bars.begin(), bars.end(), [](const QToolBar *a, const QToolBar *b) {
+                return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+            });
+            int top = -1;
+            for (const QToolBar *b : bars) {
+                if (b->y() != top)
+                    rows << QString();
+                top = b->y();
+                rows.last() += b->objectName() + ' ';
+            }
+            return rows;
+        };
+        const auto stored = [](const char *bar, const char *edge) {
+            return Settings().readInteger(QStringLiteral("PositionalData\\%1%2").arg(bar, edge), -1);
+        };
+        const QList<const char *> bars{"MenuBar", "ProfileBar", "LayoutBar", "WindowBar"};
+
+        auto w = openWindow();
+        w->UpdateClientName("Baker-Fitzgerald", "Thomas Alexander");
+        w->resize(2400, 700);
+        settle();
+        const QStringList wide = arrangement(*w);
+        w->positionalData().save();
+        QMap<QString, int> wideTops;
+        for (const char *bar : bars)
+            wideTops[bar] = stored(bar, "Top");
+
+        w->resize(width, 700);
+        settle();
+        for (QToolBar *b : {w->MenuBar, w->ClientNameBar, w->ProfileBar, w->LayoutBar, w->WindowBar}) {
+            const auto *overflow = b->findChild<QToolButton *>("qt_toolbar_ext_button");
+            QVERIFY2(!overflow || !overflow->isVisible(), qPrintable(b->objectName()));
+        }
+        for (QWidget *control :
+             QList<QWidget *>{w->ClientDisplayedLabel, w->ProfileList, w->LayoutList, w->StyleList}) {
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+            const QLabel *label = nullptr;
+            for (const QLabel *l : w->findChildren<QLabel *>())
+                if (l->buddy() == control)
+                    label = l;
+            QVERIFY(control == w->ClientDisplayedLabel || (label && label->isVisible()));
+        }
+        QVERIFY(w->ClientDisplayedLabel->width() >= 80);
+        QCOMPARE(w->ClientDisplayedLabel->text(), QString("Baker-Fitzgerald, Thomas Alexander"));
+        QCOMPARE(arrangement(*w), wide);
+
+        // What is stored keeps the rows and the order (a shortened bar only starts further left).
+        w->positionalData().save();
+        for (const char *bar : bars)
+            QCOMPARE(stored(bar, "Top"), wideTops[bar]);
+        QVERIFY(stored("ProfileBar", "Left") < stored("LayoutBar", "Left"));
+        QVERIFY(stored("LayoutBar", "Left") < stored("WindowBar", "Left"));
+
+        // Skinning switched off and on again changes the bars' widths, not the window's.
+        for (int i = 0; i < 2; ++i) {
+            w->Skinned->trigger();
+            settle();
+            for (QToolBar *b : {w->MenuBar, w->ClientNameBar, w->ProfileBar, w->LayoutBar, w->WindowBar}) {
+                const auto *overflow = b->findChild<QToolButton *>("qt_toolbar_ext_button");
+                QVERIFY2(!overflow || !overflow->isVisible(), qPrintable(b->objectName() + " after a skin change"));
+            }
+        }
+
+        // With room again the buttons show their texts and the name is whole.
+        w->resize(2400, 700);
+        settle();
+        for (QToolBar *b : {w->LayoutBar, w->WindowBar})
+            for (const QToolButton *button : b->findChildren<QToolButton *>())
+                if (button->objectName() != "qt_toolbar_ext_button")
+                    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(w->ClientDisplayedLabel->width(), w->ClientDisplayedLabel->sizeHint().width());
+    }
+
     // ---- panels
 
     void panels_data()
