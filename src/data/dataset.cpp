@@ -5,6 +5,7 @@
 #include "data/datasetcriteria.h"
 #include "data/datasetformat.h"
 #include "db/blobsource.h"
+#include "db/identifiers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -465,12 +466,9 @@ QString Dataset::windowSql(const QStringList &conds, const QList<OrderTerm> &ord
     // with the list. Other conditions (a filter, search criteria) may be better served by other
     // indexes, so the plan is fixed only for the bare list.
     if (!m_fold.isEmpty() && m_criteria.isEmpty() && m_parts.where.trimmed().isEmpty()) {
-        static const QRegularExpression plainName(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-        QString index = order.first().descending ? m_foldIndexDesc : m_foldIndex;
-        if (!plainName.match(index).hasMatch())
-            index =
-                QLatin1Char('"') + QString(index).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        plan = QStringLiteral("PLAN (") + m_parts.alias + QStringLiteral(" ORDER ") + index + QLatin1Char(')');
+        const QString &index = order.first().descending ? m_foldIndexDesc : m_foldIndex;
+        plan = QStringLiteral("PLAN (") + m_parts.alias + QStringLiteral(" ORDER ") + db::quoteIdentifier(index) +
+               QLatin1Char(')');
     }
     // The client library reads ahead as many rows as fit its buffers (hundreds), each a random
     // data page for the server: a read that only places the window asks for the rows it shows.

@@ -1,8 +1,8 @@
-#include "adminidentifiers.h"
+#include "identifiers.h"
 
 #include <QRegularExpression>
 
-namespace admin {
+namespace db {
 
 QString quoteIdentifier(const QString &name)
 {
@@ -17,4 +17,4 @@ bool isRegularIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-} // namespace admin
+} // namespace db
