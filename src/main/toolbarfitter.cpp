@@ -30,8 +30,9 @@ void TToolBarFitter::fit()
     for (const QToolBar *bar : topBars())
         tooWide = tooWide || excess(bar) > 0;
     setShortened(tooWide);
-    if (const QToolBar *bar = barOf(m_label); bar && excess(bar) > 0) {
-        m_label->setWidthLimit(std::max(kLeastLabelWidth, m_label->sizeHint().width() - excess(bar)));
+    const QToolBar *nameBar = barOf(m_label);
+    if (const int over = nameBar ? excess(nameBar) : 0; over > 0) {
+        m_label->setWidthLimit(std::max(kLeastLabelWidth, m_label->sizeHint().width() - over));
         remeasureBars();
     }
 }
