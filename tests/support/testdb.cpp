@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
+#include <pwd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +49,13 @@ TestDatabase::TestDatabase()
     // The server runs as its own user: it must be able to write the copy.
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    // Run as root, the copy also goes to the server's user, as a database the server made itself would. A
+    // restore over it unlinks or truncates it and then sets its mode, which only the owner may do; in a
+    // folder with the sticky bit (an old test folder may have one) the unlink is the owner's too.
+    if (::geteuid() == 0)
+        if (const passwd *server = ::getpwnam("firebird"))
+            if (::chown(QFile::encodeName(m_path).constData(), server->pw_uid, server->pw_gid) != 0)
+                throw std::runtime_error("could not give the test database to the server's user");
 }
 
 TestDatabase::~TestDatabase() { QFile::remove(m_path); }
