@@ -140,9 +140,12 @@ void extract(const QString &archiveFile, const QString &expectedName, const QStr
     if (name != expectedName)
         throw AppError(
             damaged(archiveFile, QStringLiteral("it holds \"%1\" instead of \"%2\"").arg(name, expectedName)));
-    const QByteArray sizes = readExactly(8);
-    const qint64 size = qFromLittleEndian<quint32>(sizes.constData());
-    const qint64 compressed = qFromLittleEndian<quint32>(sizes.constData() + 4);
+    // Read into an array of our own: the sizes are never taken from a byte array that may be empty.
+    char sizes[8];
+    if (in.read(sizes, sizeof sizes) != qint64(sizeof sizes))
+        throw AppError(damaged(archiveFile, QStringLiteral("it ends too early")));
+    const qint64 size = qFromLittleEndian<quint32>(sizes);
+    const qint64 compressed = qFromLittleEndian<quint32>(sizes + 4);
     if (in.size() - in.pos() != compressed)
         throw AppError(damaged(archiveFile, in.size() - in.pos() < compressed
                                                 ? QStringLiteral("it ends too early")
