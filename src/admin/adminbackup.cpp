@@ -265,6 +265,19 @@ void TBackupRestore::restoreFrom(const QString &archive)
         qbarchive::extract(archive, entryName, file, [this](qint64 done, qint64 total) { postProgress(done, total); });
     });
 
+    // The server replaces the database in place: a backup it cannot restore whole (cut short, or
+    // damaged inside a sound archive) would leave the office with no database. It is first restored
+    // beside the live one, while the program is still connected and nothing has been replaced.
+    emit logLine(QStringLiteral("checking the backup..."));
+    emit progress(0, 0);
+    try {
+        withScratchRestore(file, QStringLiteral("brindlemark-restore"), {});
+    } catch (...) {
+        QFile::remove(file);
+        emit progress(0, 1000);
+        throw;
+    }
+
     db::Attachment &main = m_data.DocketDB();
     const db::ConnectionParams mainParams = main.params();
     const bool mainWasConnected = main.isConnected();
@@ -302,70 +315,102 @@ void TBackupRestore::restoreFrom(const QString &archive)
         std::rethrow_exception(failure);
 }
 
+void TBackupRestore::withScratchRestore(const QString &file, const QString &prefix,
+                                        const std::function<void(db::Attachment &)> &use)
+{
+    const QString scratch =
+        besideOnServer(m_server.databasePath(),
+                       QStringLiteral("%1-%2.fdb").arg(prefix, QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    db::ConnectionParams params;
+    params.database = m_server.server().isEmpty() ? scratch : m_server.server() + QLatin1Char(':') + scratch;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = m_server.password();
+    db::Attachment scratchDb;
+    // The empty text when the scratch database is gone.
+    const auto dropScratch = [&]() -> QString {
+        try {
+            if (!scratchDb.isConnected())
+                scratchDb.connect(params);
+            scratchDb.dropDatabase();
+        } catch (const db::Error &e) {
+            scratchDb.forceDisconnected();
+            return e.text();
+        }
+        return {};
+    };
+    try {
+        runInWorker([&] { serverRestore(file, scratch); });
+    } catch (...) {
+        // A restore that failed part-way leaves its database behind, shut down until the server has
+        // ended the service a moment later; it is removed then.
+        QString left;
+        runInWorker([&] {
+            for (int attempt = 0; attempt < 40 && !(left = dropScratch()).isEmpty(); ++attempt)
+                QThread::msleep(250);
+        });
+        if (!left.isEmpty())
+            emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, left));
+        throw;
+    }
+    try {
+        if (use) {
+            scratchDb.connect(params);
+            use(scratchDb);
+        }
+    } catch (...) {
+        const QString left = dropScratch();
+        if (!left.isEmpty())
+            emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, left));
+        throw;
+    }
+    const QString failure = dropScratch();
+    if (!failure.isEmpty())
+        emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, failure));
+}
+
 bool TBackupRestore::verify(const QString &archive)
 {
     emit logLine(QStringLiteral("verifying..."));
     const QString file = workFolder() + QStringLiteral("/verify.fdb");
-    const QString scratch = besideOnServer(
-        m_server.databasePath(),
-        QStringLiteral("brindlemark-verify-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
     runInWorker([&] {
         qbarchive::extract(archive, entryName, file, [this](qint64 done, qint64 total) { postProgress(done, total); });
     });
     emit progress(0, 0);
-    db::Attachment scratchDb;
     bool same = true;
     try {
-        runInWorker([&] { serverRestore(file, scratch); });
-        QFile::remove(file);
-        db::ConnectionParams params;
-        params.database = m_server.server().isEmpty() ? scratch : m_server.server() + QLatin1Char(':') + scratch;
-        params.user = QStringLiteral("SYSDBA");
-        params.password = m_server.password();
-        scratchDb.connect(params);
-
-        const QMap<QString, qint64> live = rowCounts(m_server.AdminServer());
-        const QMap<QString, qint64> restored = rowCounts(scratchDb);
-        qint64 rows = 0;
-        for (auto it = live.cbegin(); it != live.cend(); ++it) {
-            rows += it.value();
-            if (!restored.contains(it.key())) {
-                same = false;
-                emit logLine(QStringLiteral("Table %1 is missing from the backup.").arg(it.key()));
-            } else if (restored.value(it.key()) != it.value()) {
-                same = false;
-                emit logLine(QStringLiteral("Table %1: %2 rows in the database, %3 in the backup.")
-                                 .arg(it.key())
-                                 .arg(it.value())
-                                 .arg(restored.value(it.key())));
+        withScratchRestore(file, QStringLiteral("brindlemark-verify"), [&](db::Attachment &scratchDb) {
+            QFile::remove(file);
+            const QMap<QString, qint64> live = rowCounts(m_server.AdminServer());
+            const QMap<QString, qint64> restored = rowCounts(scratchDb);
+            qint64 rows = 0;
+            for (auto it = live.cbegin(); it != live.cend(); ++it) {
+                rows += it.value();
+                if (!restored.contains(it.key())) {
+                    same = false;
+                    emit logLine(QStringLiteral("Table %1 is missing from the backup.").arg(it.key()));
+                } else if (restored.value(it.key()) != it.value()) {
+                    same = false;
+                    emit logLine(QStringLiteral("Table %1: %2 rows in the database, %3 in the backup.")
+                                     .arg(it.key())
+                                     .arg(it.value())
+                                     .arg(restored.value(it.key())));
+                }
             }
-        }
-        if (same) {
-            emit logLine(QStringLiteral("Backup verified: %1 tables and %2 rows match the database.")
-                             .arg(live.size())
-                             .arg(rows));
-            Settings().writeString(lastVerifiedKey, Clock::today().toString(Qt::ISODate));
-        } else {
-            emit logLine(QStringLiteral("The backup does NOT match the database."));
-        }
+            if (same) {
+                emit logLine(QStringLiteral("Backup verified: %1 tables and %2 rows match the database.")
+                                 .arg(live.size())
+                                 .arg(rows));
+                Settings().writeString(lastVerifiedKey, Clock::today().toString(Qt::ISODate));
+            } else {
+                emit logLine(QStringLiteral("The backup does NOT match the database."));
+            }
+        });
     } catch (...) {
         QFile::remove(file);
-        if (scratchDb.isConnected()) {
-            try {
-                scratchDb.dropDatabase();
-            } catch (const db::Error &) {
-                scratchDb.forceDisconnected();
-            }
-        }
         emit progress(0, 1000);
         throw;
     }
-    try {
-        scratchDb.dropDatabase();
-    } catch (const db::Error &e) {
-        scratchDb.forceDisconnected();
-        emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, e.text()));
-    }
+    QFile::remove(file);
     emit progress(0, 1000);
     return same;
 }

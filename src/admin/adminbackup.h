@@ -7,6 +7,9 @@
 
 class TAdminServer;
 class TDataAcc;
+namespace db {
+class Attachment;
+}
 
 // Backup into a ".qb" archive and restore from one, through the server's service manager, and the
 // check of a backup by restoring it into a scratch database. Every step and every line the server
@@ -61,6 +64,10 @@ private:
     void postProgress(qint64 done, qint64 total);
     void serverBackup(const QString &file);
     void serverRestore(const QString &file, const QString &database);
+    // Restores the work file into a scratch database beside the live one, hands it to `use` while
+    // connected, and drops it again however that ends.
+    void withScratchRestore(const QString &file, const QString &prefix,
+                            const std::function<void(db::Attachment &)> &use);
     void refuseOversizedDatabase();
 
     TAdminServer &m_server;

@@ -121,6 +121,7 @@ private slots:
     void backupThenRestore();
     void cancelledDialogsDoNothing();
     void failingRestoreReconnects();
+    void aBackupCutShortLeavesTheDatabaseAlone();
     void verifiedBackup();
 };
 
@@ -303,6 +304,40 @@ void TestBackupRestore::failingRestoreReconnects()
     QVERIFY(office.log.contains("restoring..."));
     QVERIFY(office.connectedAndOpen());
     other.disconnect();
+}
+
+void TestBackupRestore::aBackupCutShortLeavesTheDatabaseAlone()
+{
+    AdminOffice office;
+    const QString archive = office.shell.appFolder() + "office.qb";
+    office.backup.backupTo(archive);
+    // The same backup, cut to two thirds, in an archive that is itself sound.
+    const QString backupFile = office.shell.appFolder() + "office.fbk";
+    qbarchive::extract(archive, TBackupRestore::entryName, backupFile);
+    QFile full(backupFile);
+    QVERIFY(full.open(QIODevice::ReadWrite));
+    QVERIFY(full.resize(full.size() * 2 / 3));
+    full.close();
+    const QString cut = office.shell.appFolder() + "cut.qb";
+    qbarchive::write(backupFile, TBackupRestore::entryName, cut);
+    office.tdb.exec("UPDATE CLIENTS SET CITY = 'After the backup' WHERE AUTOCLIENTNO = 'DOJA100000'");
+    office.log.clear();
+
+    bool failed = false;
+    try {
+        office.backup.restoreFrom(cut);
+    } catch (const db::Error &) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QVERIFY2(!office.log.contains("restoring..."), qPrintable(office.log.join('\n')));
+    // The database is the one from before, with its change since the backup; the program never let go.
+    QCOMPARE(office.count("SELECT COUNT(*) FROM CLIENTS WHERE CITY = 'After the backup'"), 1);
+    QVERIFY(office.connectedAndOpen());
+    QVERIFY(QDir(TBackupRestore::workFolder()).isEmpty());
+    // Nor is the trial's part-way database left beside it.
+    const QStringList left = QDir(QFileInfo(office.tdb.path()).absolutePath()).entryList({"brindlemark-restore-*"});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
 }
 
 void TestBackupRestore::verifiedBackup()
