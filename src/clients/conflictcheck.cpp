@@ -1,6 +1,8 @@
 #include "conflictcheck.h"
 
+#include "clientgrams.h"
 #include "core/errors.h"
+#include "data/datasetsql.h"
 #include "db/fbclient.h"
 
 #include <QRegularExpression>
@@ -100,6 +102,71 @@ QVariantHash exactParams(const Criteria &criteria)
             {QStringLiteral("MAINADD"), wrapped(criteria.address)}};
 }
 
+namespace {
+
+// The candidates of a search over the boxes' texts: false when a text cannot be looked up in the
+// trigram index (fewer than three literal characters), so the search must read every client.
+using KindedTexts = QList<QPair<char, QString>>;
+
+char gramKind(Box box)
+{
+    switch (box) {
+    case Box::LastName:
+        return clientgrams::kind::name;
+    case Box::Address:
+        return clientgrams::kind::address;
+    case Box::Phone1:
+    case Box::Phone2:
+        return clientgrams::kind::phone;
+    }
+    return clientgrams::kind::name;
+}
+
+bool addTexts(db::Transaction &tra, clientgrams::Candidates &candidates, const KindedTexts &texts)
+{
+    for (const auto &[kind, text] : texts) {
+        const QStringList windows = clientgrams::windows(text, true);
+        if (windows.isEmpty())
+            return false;
+        const QList<clientgrams::Gram> ranked = clientgrams::rank(tra, kind, windows);
+        // A gram no client holds: no client contains this text.
+        if (ranked.first().clients > 0)
+            candidates.addGrams(ranked);
+    }
+    return true;
+}
+
+} // namespace
+
+SearchStatement exactStatement(db::Transaction &tra, const QString &fixedSql, const Criteria &criteria)
+{
+    const SearchStatement plain{fixedSql, exactParams(criteria)};
+    clientgrams::Candidates candidates;
+    KindedTexts texts;
+    for (Box box : {Box::LastName, Box::Phone1, Box::Phone2, Box::Address}) {
+        const QString text = criteria.text(box);
+        if (text.isEmpty())
+            candidates.addMarker(""); // matches only empty texts
+        else
+            texts.append({gramKind(box), text});
+    }
+    if (!addTexts(tra, candidates, texts))
+        return plain;
+    if (!criteria.address.isEmpty())
+        candidates.addMarker("+");
+    // The fixed statement's own condition and order, over the candidates.
+    const datasetsql::SelectParts parts = datasetsql::parse(fixedSql);
+    QStringList order;
+    for (const datasetsql::OrderTerm &term : parts.orderBy)
+        order << datasetsql::plainColumnName(term.expr) + (term.descending ? QStringLiteral(" DESC") : QString());
+    SearchStatement statement = plain;
+    statement.sql = QStringLiteral("SELECT CLIENTS.*\nFROM ") + candidates.derivedTable() +
+                    clientgrams::Candidates::joinClients(QStringLiteral("CLIENTS")) + QStringLiteral("\nWHERE \n") +
+                    parts.where + QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));
+    statement.params.insert(candidates.params());
+    return statement;
+}
+
 QString matchedOnText(const QList<Match> &matches)
 {
     QStringList parts;
@@ -161,7 +228,14 @@ Folded fold(db::Transaction &tra, const Criteria &criteria)
     return folded;
 }
 
-SearchStatement broadStatement(const Folded &folded)
+namespace {
+
+const QString broadJoin =
+    QStringLiteral(" JOIN CLIENTS ON CLIENTS.PROF_NUM = CLIENT_PROF_NUM AND CLIENTS.AUTOCLIENTNO = "
+                   "CLIENT_AUTOCLIENTNO");
+
+// The broad statement over the rows of `from` (CLIENTSEARCH joined with CLIENTS).
+SearchStatement broadStatementFrom(const Folded &folded, const QString &from)
 {
     const QHash<QString, QString> values{{QStringLiteral("LAST"), wrapped(folded.lastName)},
                                          {QStringLiteral("LASTKEY"), folded.lastNameKey},
@@ -190,9 +264,41 @@ SearchStatement broadStatement(const Folded &folded)
     if (conditions.isEmpty())
         throw AppError(QStringLiteral("Please enter search criteria."));
     statement.sql = QStringLiteral("SELECT CLIENTS.*, ") + flags.join(QStringLiteral(", ")) +
-                    QStringLiteral("\nFROM CLIENTSEARCH JOIN CLIENTS ON CLIENTS.PROF_NUM = CLIENT_PROF_NUM "
-                                   "AND CLIENTS.AUTOCLIENTNO = CLIENT_AUTOCLIENTNO\nWHERE (") +
+                    QStringLiteral("\nFROM ") + from + QStringLiteral("\nWHERE (") +
                     conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")\nORDER BY CONTACTLASTNAME");
+    return statement;
+}
+
+} // namespace
+
+SearchStatement broadStatement(const Folded &folded)
+{
+    return broadStatementFrom(folded, QStringLiteral("CLIENTSEARCH") + broadJoin);
+}
+
+SearchStatement broadStatement(db::Transaction &tra, const Folded &folded)
+{
+    const SearchStatement plain = broadStatement(folded);
+    clientgrams::Candidates candidates;
+    KindedTexts texts;
+    const KindedTexts all{{gramKind(Box::LastName), folded.lastName},
+                          {gramKind(Box::Phone1), folded.phone1},
+                          {gramKind(Box::Phone2), folded.phone2},
+                          {gramKind(Box::Address), folded.address}};
+    for (const auto &text : all)
+        if (!text.second.isEmpty())
+            texts << text;
+    if (!addTexts(tra, candidates, texts))
+        return plain;
+    if (!folded.lastNameKey.isEmpty())
+        candidates.addSelect(QStringLiteral(
+            "SELECT CLIENT_PROF_NUM, CLIENT_AUTOCLIENTNO FROM CLIENTSEARCH WHERE SURNAMEKEY = :LASTKEY"));
+    SearchStatement statement = broadStatementFrom(
+        folded, candidates.derivedTable() +
+                    QStringLiteral(" JOIN CLIENTSEARCH ON CLIENTSEARCH.CLIENT_PROF_NUM = CANDIDATES.CANDIDATE_PROF_NUM "
+                                   "AND CLIENTSEARCH.CLIENT_AUTOCLIENTNO = CANDIDATES.CANDIDATE_AUTOCLIENTNO") +
+                    broadJoin);
+    statement.params.insert(candidates.params());
     return statement;
 }
 

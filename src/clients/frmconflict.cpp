@@ -96,11 +96,12 @@ void TDFrmConflict::search()
     // A failed search leaves an empty grid, not the rows of an earlier one.
     query.close();
     if (BroadMatch->isChecked()) {
-        const SearchStatement broad = broadStatement(fold(m_data.session().readTransaction(), boxes));
+        db::Transaction &tra = m_data.session().readTransaction();
+        const SearchStatement broad = broadStatement(tra, fold(tra, boxes));
         Results->setBroadSearch();
         openSearch(query, broad);
     } else {
         Results->setExactSearch(boxes);
-        openSearch(query, {m_exactSql, exactParams(boxes)});
+        openSearch(query, exactStatement(m_data.session().readTransaction(), m_exactSql, boxes));
     }
 }
