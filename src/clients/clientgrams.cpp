@@ -72,18 +72,10 @@ QString Candidates::gramParam(const QString &gram)
     return QLatin1Char(':') + name;
 }
 
-void Candidates::addGrams(const QList<Gram> &ranked)
+void Candidates::addGram(const Gram &gram)
 {
-    // The rarest gram leads; the second only keeps, through its index, the clients holding both.
-    QString select =
-        QStringLiteral("SELECT G1.CLIENT_PROF_NUM, G1.CLIENT_AUTOCLIENTNO FROM CLIENTGRAMS G1 WHERE G1.GRAM = ") +
-        gramParam(ranked.at(0).gram);
-    if (ranked.size() > 1)
-        select += QStringLiteral(" AND EXISTS (SELECT 1 FROM CLIENTGRAMS G2 WHERE G2.GRAM = ") +
-                  gramParam(ranked.at(1).gram) +
-                  QStringLiteral(" AND G2.CLIENT_PROF_NUM = G1.CLIENT_PROF_NUM AND G2.CLIENT_AUTOCLIENTNO = "
-                                 "G1.CLIENT_AUTOCLIENTNO)");
-    m_selects << select;
+    addSelect(QStringLiteral("SELECT CLIENT_PROF_NUM, CLIENT_AUTOCLIENTNO FROM CLIENTGRAMS WHERE GRAM = ") +
+              gramParam(gram.gram));
 }
 
 void Candidates::addMarker(const char *marker)

@@ -18,7 +18,7 @@ class Transaction;
 namespace clientgrams {
 
 // Counts stop here: a gram held by more clients is common, whichever it is.
-constexpr int countLimit = 3000;
+constexpr int countLimit = 2000;
 // At most this many windows of one text are counted.
 constexpr int maxCounted = 6;
 
@@ -47,8 +47,9 @@ QList<Gram> rank(db::Transaction &tra, char kind, const QStringList &windows);
 // table CANDIDATES (CANDIDATE_PROF_NUM, CANDIDATE_AUTOCLIENTNO) with its parameters.
 class Candidates {
 public:
-    // The clients holding the rarest two of the ranked grams (rarest first, not empty).
-    void addGrams(const QList<Gram> &ranked);
+    // The clients holding a gram. (A second gram's index probe per client, to keep those holding
+    // both, cost more than it saved when measured: a text's grams mostly go together.)
+    void addGram(const Gram &gram);
     // The clients marked '' (an empty searched text) or '+' (an address longer than the grams cover).
     void addMarker(const char *marker);
     // Clients found by a query of their own: SELECT <prof>, <code> FROM ...

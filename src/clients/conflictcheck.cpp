@@ -131,7 +131,7 @@ bool addTexts(db::Transaction &tra, clientgrams::Candidates &candidates, const K
         const QList<clientgrams::Gram> ranked = clientgrams::rank(tra, kind, windows);
         // A gram no client holds: no client contains this text.
         if (ranked.first().clients > 0)
-            candidates.addGrams(ranked);
+            candidates.addGram(ranked.first());
     }
     return true;
 }
@@ -154,15 +154,11 @@ SearchStatement exactStatement(db::Transaction &tra, const QString &fixedSql, co
         return plain;
     if (!criteria.address.isEmpty())
         candidates.addMarker("+");
-    // The fixed statement's own condition and order, over the candidates.
-    const datasetsql::SelectParts parts = datasetsql::parse(fixedSql);
-    QStringList order;
-    for (const datasetsql::OrderTerm &term : parts.orderBy)
-        order << datasetsql::plainColumnName(term.expr) + (term.descending ? QStringLiteral(" DESC") : QString());
+    // The fixed statement's own condition over the candidates; the order is the grid's.
     SearchStatement statement = plain;
     statement.sql = QStringLiteral("SELECT CLIENTS.*\nFROM ") + candidates.derivedTable() +
                     clientgrams::Candidates::joinClients(QStringLiteral("CLIENTS")) + QStringLiteral("\nWHERE \n") +
-                    parts.where + QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));
+                    datasetsql::parse(fixedSql).where;
     statement.params.insert(candidates.params());
     return statement;
 }
@@ -234,8 +230,9 @@ const QString broadJoin =
     QStringLiteral(" JOIN CLIENTS ON CLIENTS.PROF_NUM = CLIENT_PROF_NUM AND CLIENTS.AUTOCLIENTNO = "
                    "CLIENT_AUTOCLIENTNO");
 
-// The broad statement over the rows of `from` (CLIENTSEARCH joined with CLIENTS).
-SearchStatement broadStatementFrom(const Folded &folded, const QString &from)
+// The broad statement over the rows of `from` (CLIENTSEARCH joined with CLIENTS), by surname or
+// in no order.
+SearchStatement broadStatementFrom(const Folded &folded, const QString &from, bool ordered)
 {
     const QHash<QString, QString> values{{QStringLiteral("LAST"), wrapped(folded.lastName)},
                                          {QStringLiteral("LASTKEY"), folded.lastNameKey},
@@ -265,7 +262,8 @@ SearchStatement broadStatementFrom(const Folded &folded, const QString &from)
         throw AppError(QStringLiteral("Please enter search criteria."));
     statement.sql = QStringLiteral("SELECT CLIENTS.*, ") + flags.join(QStringLiteral(", ")) +
                     QStringLiteral("\nFROM ") + from + QStringLiteral("\nWHERE (") +
-                    conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")\nORDER BY CONTACTLASTNAME");
+                    conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")") +
+                    (ordered ? QStringLiteral("\nORDER BY CONTACTLASTNAME") : QString());
     return statement;
 }
 
@@ -273,7 +271,7 @@ SearchStatement broadStatementFrom(const Folded &folded, const QString &from)
 
 SearchStatement broadStatement(const Folded &folded)
 {
-    return broadStatementFrom(folded, QStringLiteral("CLIENTSEARCH") + broadJoin);
+    return broadStatementFrom(folded, QStringLiteral("CLIENTSEARCH") + broadJoin, true);
 }
 
 SearchStatement broadStatement(db::Transaction &tra, const Folded &folded)
@@ -294,10 +292,12 @@ SearchStatement broadStatement(db::Transaction &tra, const Folded &folded)
         candidates.addSelect(QStringLiteral(
             "SELECT CLIENT_PROF_NUM, CLIENT_AUTOCLIENTNO FROM CLIENTSEARCH WHERE SURNAMEKEY = :LASTKEY"));
     SearchStatement statement = broadStatementFrom(
-        folded, candidates.derivedTable() +
-                    QStringLiteral(" JOIN CLIENTSEARCH ON CLIENTSEARCH.CLIENT_PROF_NUM = CANDIDATES.CANDIDATE_PROF_NUM "
-                                   "AND CLIENTSEARCH.CLIENT_AUTOCLIENTNO = CANDIDATES.CANDIDATE_AUTOCLIENTNO") +
-                    broadJoin);
+        folded,
+        candidates.derivedTable() +
+            QStringLiteral(" JOIN CLIENTSEARCH ON CLIENTSEARCH.CLIENT_PROF_NUM = CANDIDATES.CANDIDATE_PROF_NUM "
+                           "AND CLIENTSEARCH.CLIENT_AUTOCLIENTNO = CANDIDATES.CANDIDATE_AUTOCLIENTNO") +
+            broadJoin,
+        false);
     statement.params.insert(candidates.params());
     return statement;
 }

@@ -53,6 +53,12 @@ TDFrmConflict::TDFrmConflict(TDataAcc &data, QWidget *parent)
     boxes->addLayout(right, 2);
     boxes->addLayout(actions);
 
+    // By surname, as the fixed statement orders its rows: the statements over the trigram index's
+    // candidates leave the order to the dataset, so the server sorts the rows once.
+    if (!data.ConflictQuery.orderingNames().contains(QStringLiteral("Last Name")))
+        data.ConflictQuery.addOrdering(QStringLiteral("Last Name"), QStringLiteral("CONTACTLASTNAME"));
+    data.ConflictQuery.setOrdering(QStringLiteral("Last Name"));
+
     // The broad match's flag columns and the search keys are for the "Matched on" column only.
     for (const QString &column : flagColumns())
         data.ConflictQuery.define(column).visible = false;

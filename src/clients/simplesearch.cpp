@@ -86,7 +86,7 @@ SearchStatement buildIndexed(db::Transaction &tra, const QStringList &texts)
     if (rarest.isEmpty())
         return build(texts);
     clientgrams::Candidates candidates;
-    candidates.addGrams(rarest);
+    candidates.addGram(rarest.first());
     c.statement.sql = QStringLiteral("SELECT Clients.* FROM ") + candidates.derivedTable() +
                       clientgrams::Candidates::joinClients(QStringLiteral("Clients")) + QStringLiteral(" WHERE ") +
                       c.conditions.join(QStringLiteral(" AND "));

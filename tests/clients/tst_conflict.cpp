@@ -6,7 +6,6 @@
 #include "clients/conflictcheck.h"
 #include "clients/conflictresultmodel.h"
 #include "clients/frmconflict.h"
-#include "clients/frmsimplesearch.h"
 #include "clients/simplesearch.h"
 
 #include <QCheckBox>
@@ -196,7 +195,7 @@ private slots:
         const QString sql = o.dm.ConflictQuery.sql();
         QVERIFY2(sql == "SELECT *\nFROM CLIENTS\n" + condition + "ORDER BY CLIENTS.CONTACTLASTNAME" ||
                      (sql.startsWith("SELECT CLIENTS.*\nFROM (") &&
-                      sql.endsWith("CANDIDATE_AUTOCLIENTNO\n" + condition + "ORDER BY CONTACTLASTNAME")),
+                      sql.endsWith("CANDIDATE_AUTOCLIENTNO\n" + condition.chopped(1))),
                  qPrintable(sql));
         QCOMPARE(o.dm.ConflictQuery.param("LAST").toString(),
                  boxes.value(0).isEmpty() ? QString("") : "%" + boxes.value(0) + "%");
@@ -375,10 +374,7 @@ private slots:
         db::Transaction &tra = o.dm.session().readTransaction();
         Dataset &query = search == "simple" ? o.dm.SearchQuery : o.dm.ConflictQuery;
         // As the panels show them: the simple search's grid by surname.
-        if (search == "simple") {
-            o.panel<TDfrmSimpleSearch>(&TMainInterface::aqSimpleSearch);
-            QCOMPARE(query.ordering(), QString("Last Name"));
-        }
+        QCOMPARE(query.ordering(), QString("Last Name"));
         const QString &fixedSql = m_fixedSql;
         const conflictcheck::Criteria criteria{boxes.value(0), boxes.value(1), boxes.value(2), boxes.value(3)};
         SearchStatement plain, ours;
