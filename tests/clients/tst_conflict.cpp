@@ -397,8 +397,10 @@ private slots:
         openSearch(query, ours);
         QCOMPARE(allRows(query), expected);
         QCOMPARE(expected.size(), found);
+        // Read through the index first, the clients by their key: no table read whole.
         if (indexed)
-            QVERIFY2(query.plan().contains("PK_CLIENTGRAMS"), qPrintable(query.plan()));
+            QVERIFY2(query.plan().contains("PK_CLIENTGRAMS") && !query.plan().contains("NATURAL"),
+                     qPrintable(query.plan()));
     }
 
     void gramsFollowTheirClient()
