@@ -146,37 +146,50 @@ int main(int argc, char **argv)
             }
         }
 
-        // ---- 3. and 4. Conflict check, exact and broad
+        // ---- 3. and 4. Conflict check, exact and broad: a check that lists a tenth of the clients
+        // (every row of it read and sorted), and one for a single prospective client.
         {
             TDFrmConflict panel(dm);
-            const conflictcheck::Criteria criteria{QStringLiteral("Smi"), QStringLiteral("Main St"),
-                                                   QStringLiteral("555-01"), QString()};
-            panel.LastName->setText(criteria.lastName);
-            panel.Address->setText(criteria.address);
-            panel.Phone1->setText(criteria.phone1);
-            const QString exactSql = dm.ConflictQuery.sql();
-            const QVariantHash exactParams = conflictcheck::exactParams(criteria);
-            const SearchStatement broad = conflictcheck::broadStatement(conflictcheck::fold(tra, criteria));
-            std::vector<double> exactOurs, exactBare, broadOurs, broadBare;
-            for (int r = 0; r < rounds; ++r) {
-                panel.BroadMatch->setChecked(false);
-                exactOurs.push_back(timed([&] {
-                    panel.search();
-                    fillPage(dm.ConflictQuery);
-                }));
-                exactBare.push_back(timed([&] { firstPage(tra, exactSql, exactParams); }));
-                panel.BroadMatch->setChecked(true);
-                broadOurs.push_back(timed([&] {
-                    panel.search();
-                    fillPage(dm.ConflictQuery);
-                }));
-                broadBare.push_back(timed([&] { firstPage(tra, broad.sql, broad.params); }));
+            const QString exactSql = dm.ConflictQuery.sql(); // the fixed statement
+            const QList<QPair<QString, conflictcheck::Criteria>> checks{
+                {QStringLiteral("Smi, Main St, 555-01"),
+                 {QStringLiteral("Smi"), QStringLiteral("Main St"), QStringLiteral("555-01"), QString()}},
+                {QStringLiteral("Abbott, 1567 Dundas, 519-555-0000"),
+                 {QStringLiteral("Abbott"), QStringLiteral("1567 Dundas"), QStringLiteral("519-555-0000"), QString()}},
+            };
+            for (const auto &[label, criteria] : checks) {
+                panel.LastName->setText(criteria.lastName);
+                panel.Address->setText(criteria.address);
+                panel.Phone1->setText(criteria.phone1);
+                panel.Phone2->setText(criteria.phone2);
+                const QVariantHash exactParams = conflictcheck::exactParams(criteria);
+                const SearchStatement broad = conflictcheck::broadStatement(conflictcheck::fold(tra, criteria));
+                std::vector<double> exactOurs, exactBare, broadOurs, broadBare;
+                qsizetype exactRows = 0, broadRows = 0;
+                for (int r = 0; r < rounds; ++r) {
+                    panel.BroadMatch->setChecked(false);
+                    exactOurs.push_back(timed([&] {
+                        panel.search();
+                        fillPage(dm.ConflictQuery);
+                    }));
+                    exactRows = dm.ConflictQuery.recordCount();
+                    exactBare.push_back(timed([&] { firstPage(tra, exactSql, exactParams); }));
+                    panel.BroadMatch->setChecked(true);
+                    broadOurs.push_back(timed([&] {
+                        panel.search();
+                        fillPage(dm.ConflictQuery);
+                    }));
+                    broadRows = dm.ConflictQuery.recordCount();
+                    broadBare.push_back(timed([&] { firstPage(tra, broad.sql, broad.params); }));
+                }
+                std::printf("Conflict check %s: %lld rows exact, %lld broad\n", qPrintable(label), (long long)exactRows,
+                            (long long)broadRows);
+                report("Conflict check, exact", exactOurs, exactBare, 1.5);
+                report("Conflict check, broad", broadOurs, broadBare, 1.5);
+                std::printf("%-58s broad %8.2f ms   exact bare %8.2f ms   ratio %5.2f\n",
+                            "  broad against the exact statement", bench::median(broadOurs), bench::median(exactBare),
+                            bench::median(broadOurs) / bench::median(exactBare));
             }
-            report("Conflict check, exact", exactOurs, exactBare, 1.5);
-            report("Conflict check, broad", broadOurs, broadBare, 1.5);
-            std::printf("%-58s broad %8.2f ms   exact bare %8.2f ms   ratio %5.2f\n",
-                        "  broad against the exact statement", bench::median(broadOurs), bench::median(exactBare),
-                        bench::median(broadOurs) / bench::median(exactBare));
         }
         dm.DisconnectAll();
     } catch (const db::Error &e) {

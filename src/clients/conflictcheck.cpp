@@ -1,6 +1,8 @@
 #include "conflictcheck.h"
 
+#include "clientgrams.h"
 #include "core/errors.h"
+#include "data/datasetsql.h"
 #include "db/fbclient.h"
 
 #include <QRegularExpression>
@@ -100,6 +102,67 @@ QVariantHash exactParams(const Criteria &criteria)
             {QStringLiteral("MAINADD"), wrapped(criteria.address)}};
 }
 
+namespace {
+
+// The candidates of a search over the boxes' texts: false when a text cannot be looked up in the
+// trigram index (fewer than three literal characters), so the search must read every client.
+using KindedTexts = QList<QPair<char, QString>>;
+
+char gramKind(Box box)
+{
+    switch (box) {
+    case Box::LastName:
+        return clientgrams::kind::name;
+    case Box::Address:
+        return clientgrams::kind::address;
+    case Box::Phone1:
+    case Box::Phone2:
+        return clientgrams::kind::phone;
+    }
+    return clientgrams::kind::name;
+}
+
+bool addTexts(db::Transaction &tra, clientgrams::Candidates &candidates, const KindedTexts &texts)
+{
+    for (const auto &[kind, text] : texts) {
+        const QStringList windows = clientgrams::windows(text, true);
+        if (windows.isEmpty())
+            return false;
+        const QList<clientgrams::Gram> ranked = clientgrams::rank(tra, kind, windows);
+        // A gram no client holds: no client contains this text.
+        if (ranked.first().clients > 0)
+            candidates.addGram(ranked.first());
+    }
+    return true;
+}
+
+} // namespace
+
+SearchStatement exactStatement(db::Transaction &tra, const QString &fixedSql, const Criteria &criteria)
+{
+    const SearchStatement plain{fixedSql, exactParams(criteria)};
+    clientgrams::Candidates candidates;
+    KindedTexts texts;
+    for (Box box : {Box::LastName, Box::Phone1, Box::Phone2, Box::Address}) {
+        const QString text = criteria.text(box);
+        if (text.isEmpty())
+            candidates.addMarker(""); // matches only empty texts
+        else
+            texts.append({gramKind(box), text});
+    }
+    if (!addTexts(tra, candidates, texts))
+        return plain;
+    if (!criteria.address.isEmpty())
+        candidates.addMarker("+");
+    // The fixed statement's own condition over the candidates; the order is the grid's.
+    SearchStatement statement = plain;
+    statement.sql = QStringLiteral("SELECT CLIENTS.*\nFROM ") + candidates.derivedTable() +
+                    clientgrams::Candidates::joinClients(QStringLiteral("CLIENTS")) + QStringLiteral("\nWHERE \n") +
+                    datasetsql::parse(fixedSql).where;
+    statement.params.insert(candidates.params());
+    return statement;
+}
+
 QString matchedOnText(const QList<Match> &matches)
 {
     QStringList parts;
@@ -161,7 +224,15 @@ Folded fold(db::Transaction &tra, const Criteria &criteria)
     return folded;
 }
 
-SearchStatement broadStatement(const Folded &folded)
+namespace {
+
+const QString broadJoin =
+    QStringLiteral(" JOIN CLIENTS ON CLIENTS.PROF_NUM = CLIENT_PROF_NUM AND CLIENTS.AUTOCLIENTNO = "
+                   "CLIENT_AUTOCLIENTNO");
+
+// The broad statement over the rows of `from` (CLIENTSEARCH joined with CLIENTS), by surname or
+// in no order.
+SearchStatement broadStatementFrom(const Folded &folded, const QString &from, bool ordered)
 {
     const QHash<QString, QString> values{{QStringLiteral("LAST"), wrapped(folded.lastName)},
                                          {QStringLiteral("LASTKEY"), folded.lastNameKey},
@@ -190,9 +261,44 @@ SearchStatement broadStatement(const Folded &folded)
     if (conditions.isEmpty())
         throw AppError(QStringLiteral("Please enter search criteria."));
     statement.sql = QStringLiteral("SELECT CLIENTS.*, ") + flags.join(QStringLiteral(", ")) +
-                    QStringLiteral("\nFROM CLIENTSEARCH JOIN CLIENTS ON CLIENTS.PROF_NUM = CLIENT_PROF_NUM "
-                                   "AND CLIENTS.AUTOCLIENTNO = CLIENT_AUTOCLIENTNO\nWHERE (") +
-                    conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")\nORDER BY CONTACTLASTNAME");
+                    QStringLiteral("\nFROM ") + from + QStringLiteral("\nWHERE (") +
+                    conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")") +
+                    (ordered ? QStringLiteral("\nORDER BY CONTACTLASTNAME") : QString());
+    return statement;
+}
+
+} // namespace
+
+SearchStatement broadStatement(const Folded &folded)
+{
+    return broadStatementFrom(folded, QStringLiteral("CLIENTSEARCH") + broadJoin, true);
+}
+
+SearchStatement broadStatement(db::Transaction &tra, const Folded &folded)
+{
+    const SearchStatement plain = broadStatement(folded);
+    clientgrams::Candidates candidates;
+    KindedTexts texts;
+    const KindedTexts all{{gramKind(Box::LastName), folded.lastName},
+                          {gramKind(Box::Phone1), folded.phone1},
+                          {gramKind(Box::Phone2), folded.phone2},
+                          {gramKind(Box::Address), folded.address}};
+    for (const auto &text : all)
+        if (!text.second.isEmpty())
+            texts << text;
+    if (!addTexts(tra, candidates, texts))
+        return plain;
+    if (!folded.lastNameKey.isEmpty())
+        candidates.addSelect(QStringLiteral(
+            "SELECT CLIENT_PROF_NUM, CLIENT_AUTOCLIENTNO FROM CLIENTSEARCH WHERE SURNAMEKEY = :LASTKEY"));
+    SearchStatement statement = broadStatementFrom(
+        folded,
+        candidates.derivedTable() +
+            QStringLiteral(" JOIN CLIENTSEARCH ON CLIENTSEARCH.CLIENT_PROF_NUM = CANDIDATES.CANDIDATE_PROF_NUM "
+                           "AND CLIENTSEARCH.CLIENT_AUTOCLIENTNO = CANDIDATES.CANDIDATE_AUTOCLIENTNO") +
+            broadJoin,
+        false);
+    statement.params.insert(candidates.params());
     return statement;
 }
 

@@ -47,6 +47,11 @@ void checkLengths(const Criteria &criteria);
 
 // The exact search's parameters LAST, PHONE1, PHONE2, MAINADD.
 QVariantHash exactParams(const Criteria &criteria);
+// The exact search reading only the candidates the trigram index gives for the boxes (see
+// clientgrams.h), with fixedSql's condition, so the same rows, in no order (the grid's dataset
+// sorts them by surname: the server sorts once); fixedSql itself when a box's text has no three
+// literal characters to look up.
+SearchStatement exactStatement(db::Transaction &tra, const QString &fixedSql, const Criteria &criteria);
 
 // One box matching one field of a row.
 struct Match {
@@ -78,6 +83,9 @@ Folded fold(db::Transaction &tra, const Criteria &criteria);
 // The broad statement over CLIENTS with one flag column per comparison (MATCH1...). Throws AppError
 // "Please enter search criteria." when no box has anything to search for.
 SearchStatement broadStatement(const Folded &folded);
+// The same over the candidates the trigram index and the sounds-alike key give, in no order (as
+// exactStatement); the statement above when a folded text has fewer than three characters.
+SearchStatement broadStatement(db::Transaction &tra, const Folded &folded);
 // The flag columns of the broad statement (hidden in grids).
 QStringList flagColumns();
 // What a row of the broad search matched, from its flag columns.

@@ -53,6 +53,12 @@ TDFrmConflict::TDFrmConflict(TDataAcc &data, QWidget *parent)
     boxes->addLayout(right, 2);
     boxes->addLayout(actions);
 
+    // By surname, as the fixed statement orders its rows: the statements over the trigram index's
+    // candidates leave the order to the dataset, so the server sorts the rows once.
+    if (!data.ConflictQuery.orderingNames().contains(QStringLiteral("Last Name")))
+        data.ConflictQuery.addOrdering(QStringLiteral("Last Name"), QStringLiteral("CONTACTLASTNAME"));
+    data.ConflictQuery.setOrdering(QStringLiteral("Last Name"));
+
     // The broad match's flag columns and the search keys are for the "Matched on" column only.
     for (const QString &column : flagColumns())
         data.ConflictQuery.define(column).visible = false;
@@ -96,11 +102,12 @@ void TDFrmConflict::search()
     // A failed search leaves an empty grid, not the rows of an earlier one.
     query.close();
     if (BroadMatch->isChecked()) {
-        const SearchStatement broad = broadStatement(fold(m_data.session().readTransaction(), boxes));
+        db::Transaction &tra = m_data.session().readTransaction();
+        const SearchStatement broad = broadStatement(tra, fold(tra, boxes));
         Results->setBroadSearch();
         openSearch(query, broad);
     } else {
         Results->setExactSearch(boxes);
-        openSearch(query, {m_exactSql, exactParams(boxes)});
+        openSearch(query, exactStatement(m_data.session().readTransaction(), m_exactSql, boxes));
     }
 }

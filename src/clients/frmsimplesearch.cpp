@@ -77,7 +77,7 @@ void TDfrmSimpleSearch::search()
     QStringList texts;
     for (QLineEdit *box : std::as_const(Boxes))
         texts << box->text();
-    openSearch(m_data.SearchQuery, simplesearch::build(texts));
+    openSearch(m_data.SearchQuery, simplesearch::buildIndexed(m_data.session().readTransaction(), texts));
 }
 
 void TDfrmSimpleSearch::clear()

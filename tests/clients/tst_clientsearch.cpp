@@ -204,7 +204,11 @@ private slots:
         QVERIFY(o.client("BAB100000"));
         panel->Search->click();
         QCOMPARE(o.ask().texts(), QStringList());
-        QVERIFY(o.dm.SearchQuery.sql().startsWith("SELECT * FROM Clients WHERE  "));
+        // Over every client, or over the candidates of the trigram index.
+        const QString sql = o.dm.SearchQuery.sql();
+        QVERIFY2(sql.startsWith("SELECT * FROM Clients WHERE  ") ||
+                     (sql.startsWith("SELECT Clients.* FROM (") && sql.contains("CANDIDATE_AUTOCLIENTNO WHERE  ")),
+                 qPrintable(sql));
         QCOMPARE(codes(o.dm.SearchQuery), found);
         QCOMPARE(o.select("SELECT COUNT(*) FROM CLIENTS").toInt(), 9);
         // The result is for reading: the current client stays.
