@@ -541,7 +541,10 @@ void TDataAcc::DataSetCompatibleConnect()
             m_compatible.forceDisconnected();
         }
     }
-    m_compatible.connect(m_docketDB.params());
+    db::ConnectionParams params = m_docketDB.params();
+    // Reports read much in one statement; they hold no locks for others to wait on.
+    params.callTimeLimit = reportCallTimeLimit;
+    m_compatible.connect(params);
 }
 
 QStringList TDataAcc::GetRoles()
