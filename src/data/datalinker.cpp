@@ -541,10 +541,7 @@ void TDataAcc::DataSetCompatibleConnect()
             m_compatible.forceDisconnected();
         }
     }
-    db::ConnectionParams params = m_docketDB.params();
-    // Reports read much in one statement; they hold no locks for others to wait on.
-    params.callTimeLimit = reportCallTimeLimit;
-    m_compatible.connect(params);
+    m_compatible.connect(m_docketDB.params());
 }
 
 QStringList TDataAcc::GetRoles()

@@ -47,8 +47,6 @@ public:
     void DisconnectAll();
     // Connects the report connection with the main connection's database, user, password and role.
     void DataSetCompatibleConnect();
-    // Seconds one call of the report connection may take (a report's query may run long).
-    static constexpr int reportCallTimeLimit = 300;
     // The roles the database defines for the program (not the server's own), in name order. A database error is shown
     // in an error box and the names read so far are returned.
     QStringList GetRoles();

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <ibase.h>
@@ -27,6 +28,13 @@ QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + fbEpochJu
 ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - fbEpochJulianDay); }
 QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+
+QString noAnswerText(int seconds)
+{
+    return (seconds == 1 ? QStringLiteral("The database server did not answer within 1 second.")
+                         : QStringLiteral("The database server did not answer within %1 seconds.").arg(seconds)) +
+           QStringLiteral(" The network or the server may be down; connect again once it is back.");
+}
 
 bool isValidIdentifier(const QString &name)
 {
@@ -102,10 +110,19 @@ Attachment::~Attachment()
     }
 }
 
-void Attachment::setCallTimeLimit(int seconds)
+int Attachment::callTimeLimit() const
 {
-    m_params.callTimeLimit = seconds;
-    m_watch->setLimit(seconds * 1000);
+    return m_watch->limit() / 1000;
+}
+
+CallTimeLimit::CallTimeLimit(Attachment &att, int seconds) : m_att(att), m_previous(att.callWatch()->limit())
+{
+    att.callWatch()->setLimit(seconds * 1000);
+}
+
+CallTimeLimit::~CallTimeLimit()
+{
+    m_att.callWatch()->setLimit(m_previous);
 }
 
 void Attachment::dropHandle()
@@ -147,11 +164,20 @@ void Attachment::connect(const ConnectionParams &params)
         dpb->dispose();
         raise(st.error());
     }
+    QElapsedTimer waited;
+    waited.start();
     IAttachment *att = detail::provider()->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
                                                           dpb->getBuffer(&st));
     dpb->dispose();
-    if (st.failed())
-        raise(st.error());
+    if (st.failed()) {
+        Error error = st.error();
+        // The client library says "connection rejected by remote interface" when the server did
+        // not answer in time, which sends the user looking for a refusal that never happened.
+        if (params.connectTimeout > 0 && error.hasCode(isc_connect_reject) &&
+            waited.elapsed() >= params.connectTimeout * 900)
+            error = Error(noAnswerText(params.connectTimeout), error.codes());
+        raise(std::move(error));
+    }
     m_att = att;
     m_params = params;
     m_watch->setLimit(params.callTimeLimit * 1000);

@@ -81,8 +81,8 @@ public:
     bool isConnected() const { return m_att != nullptr; }
     const ConnectionParams &params() const { return m_params; }
 
-    // Raises or lifts (0) the limit of one call for a connection whose work takes longer.
-    void setCallTimeLimit(int seconds);
+    // The limit of one call in seconds (0: none): the connection's, or what a CallTimeLimit set.
+    int callTimeLimit() const;
 
     void setErrorTranslator(ErrorTranslator fn) { m_translator = std::move(fn); }
     // Throws the error after passing it through the translator.
@@ -100,6 +100,20 @@ private:
     ConnectionParams m_params;
     ErrorTranslator m_translator;
     std::unique_ptr<detail::CallWatch> m_watch;
+};
+
+// Raises (or lifts, 0) the time limit of one call of a connection while it lives, for work whose
+// single calls may rightly run long (a report's queries); the previous limit comes back after.
+class CallTimeLimit {
+public:
+    CallTimeLimit(Attachment &att, int seconds);
+    ~CallTimeLimit();
+    CallTimeLimit(const CallTimeLimit &) = delete;
+    CallTimeLimit &operator=(const CallTimeLimit &) = delete;
+
+private:
+    Attachment &m_att;
+    int m_previous;
 };
 
 enum class Isolation { Snapshot, ReadCommitted };

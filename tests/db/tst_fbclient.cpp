@@ -439,7 +439,7 @@ void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout_data()
 }
 
 // A server that takes the connection and never answers (a hung server, a stalled network) is given
-// up at the connect timeout instead of the client library's three minutes.
+// up at the connect timeout instead of the client library's three minutes, and the error says so.
 void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout()
 {
     QFETCH(bool, throughStalledNetwork);
@@ -461,7 +461,13 @@ void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout()
     QElapsedTimer waited;
     waited.start();
     Attachment att;
-    QVERIFY_THROWS_EXCEPTION(Error, att.connect(p));
+    try {
+        att.connect(p);
+        QFAIL("connected to a server that never answers");
+    } catch (const Error &e) {
+        QCOMPARE(e.text(), QStringLiteral("The database server did not answer within 1 second. The network or the "
+                                          "server may be down; connect again once it is back."));
+    }
     QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(!att.isConnected());
 }
