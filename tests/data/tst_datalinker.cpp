@@ -1042,16 +1042,30 @@ private slots:
         QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(ds.isEditing());
 
-        // Until the server learns that the connection is gone, it keeps the connection's row lock
-        // (its dead-peer check); the network coming back closes the connection.
-        proxy.drop();
         const QString lost =
             QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(lostConnection);
-        QTRY_COMPARE_WITH_TIMEOUT(count(o.tdb, lost), 0, 10000);
+        const auto serverLetsGo = [&] {
+            proxy.dropStalled();
+            return QTest::qWaitFor([&] { return count(o.tdb, lost) == 0; }, 10000);
+        };
+        if (network == "dropped") // a closed connection ends on the server at once
+            QVERIFY(QTest::qWaitFor([&] { return count(o.tdb, lost) == 0; }, 10000));
+        // A stalled one lasts on the server, with its row lock, until the server notices that it
+        // is gone (its dead-peer check); the network is back for new connections meanwhile.
+        proxy.resume();
         o.dm.DisconnectAll();
         connect();
-
-        QVERIFY2(o.ui->texts().isEmpty(), qPrintable(o.ui->texts().join('\n')));
+        if (network == "stalled" && kind == "edit") {
+            // The row is still locked: the typing comes back, and the post waits for the row.
+            QCOMPARE(o.ui->texts().size(), 1);
+            QVERIFY2(o.ui->texts().first().contains(DocketErrors::lockConflict), qPrintable(o.ui->texts().first()));
+            QVERIFY(ds.isEditing());
+            QCOMPARE(ds.text("CONTACTFIRSTNAME"), QStringLiteral("Jonathan"));
+            QVERIFY(serverLetsGo());
+            ds.post();
+        } else {
+            QVERIFY2(o.ui->texts().isEmpty(), qPrintable(o.ui->texts().join('\n')));
+        }
         QCOMPARE(ds.state(), Dataset::State::Browse);
         if (kind == "edit") {
             QCOMPARE(ds.text("CONTACTFIRSTNAME"), QStringLiteral("Jonathan"));
@@ -1062,6 +1076,7 @@ private slots:
                                   "AUTOCLIENTNO = 'SMJO100000' AND WORKTYPE = 'Research'"),
                      1);
         }
+        QVERIFY(serverLetsGo());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -38,6 +39,7 @@ bool writeAll(int fd, const char *data, ssize_t size)
 struct Pair {
     int client = -1;
     int server = -1;
+    bool stalled = false;
     void close()
     {
         ::close(client);
@@ -85,26 +87,46 @@ QString TcpProxy::connectionString(const QString &path) const
 
 void TcpProxy::stall()
 {
-    request(Mode::Stall, false);
+    request(Change::Stall);
 }
 void TcpProxy::resume()
 {
-    request(Mode::Forward, false);
+    request(Change::Resume);
 }
 void TcpProxy::drop()
 {
-    request(Mode::Forward, true);
+    request(Change::Drop);
+}
+void TcpProxy::dropStalled()
+{
+    request(Change::DropStalled);
 }
 void TcpProxy::dropAtNextRequest()
 {
-    request(Mode::DropAtNextRequest, false);
+    request(Change::DropAtNextRequest);
 }
 
-void TcpProxy::request(Mode mode, bool drop)
+void TcpProxy::request(Change change)
 {
     std::unique_lock lock(m_mutex);
-    m_mode = mode;
-    m_dropRequested = m_dropRequested || drop;
+    switch (change) {
+    case Change::Stall:
+        m_stallRequested = m_stallNew = true;
+        break;
+    case Change::Resume:
+        m_stallNew = false;
+        break;
+    case Change::Drop:
+        m_dropRequested = true;
+        m_dropAtNextRequest = false;
+        break;
+    case Change::DropStalled:
+        m_dropStalledRequested = true;
+        break;
+    case Change::DropAtNextRequest:
+        m_dropAtNextRequest = true;
+        break;
+    }
     const unsigned number = ++m_requested;
     const char wake = 1;
     [[maybe_unused]] const auto ignored = ::write(m_wakeWrite, &wake, 1);
@@ -120,26 +142,38 @@ void TcpProxy::run()
         pairs.clear();
     };
     for (;;) {
-        Mode mode;
+        bool stallNew, dropAtNextRequest;
         {
             std::lock_guard lock(m_mutex);
             if (m_quit)
                 break;
             if (m_dropRequested)
                 dropAll();
-            m_dropRequested = false;
-            mode = m_mode;
+            if (m_dropStalledRequested) {
+                for (Pair &p : pairs)
+                    if (p.stalled)
+                        p.close();
+                pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const Pair &p) { return p.stalled; }),
+                            pairs.end());
+            }
+            if (m_stallRequested)
+                for (Pair &p : pairs)
+                    p.stalled = true;
+            m_dropRequested = m_dropStalledRequested = m_stallRequested = false;
+            stallNew = m_stallNew;
+            dropAtNextRequest = m_dropAtNextRequest;
             m_applied = m_requested;
         }
         m_done.notify_all();
 
-        // Stalled connections are not read at all; for a drop at the next request, only the
+        // Stalled connections are not read at all; before a drop at the next request, only the
         // clients' side is read.
         std::vector<pollfd> fds{{m_wakeRead, POLLIN, 0}, {m_listener, POLLIN, 0}};
         for (const Pair &p : pairs) {
-            if (mode != Mode::Stall)
-                fds.push_back({p.client, POLLIN, 0});
-            if (mode == Mode::Forward)
+            if (p.stalled)
+                continue;
+            fds.push_back({p.client, POLLIN, 0});
+            if (!dropAtNextRequest)
                 fds.push_back({p.server, POLLIN, 0});
         }
         if (::poll(fds.data(), fds.size(), -1) < 0)
@@ -148,7 +182,7 @@ void TcpProxy::run()
             char buffer[64];
             while (::read(m_wakeRead, buffer, sizeof buffer) > 0) {
             }
-            continue; // the mode may have changed: nothing is forwarded under the old one
+            continue; // what was asked changes what is carried: nothing goes under the old rules
         }
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -156,23 +190,21 @@ void TcpProxy::run()
                 const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 const sockaddr_in address = loopback(m_serverPort);
                 if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-                    pairs.push_back({client, server});
+                    pairs.push_back({client, server, stallNew});
                 else
                     Pair{client, server}.close();
             }
         }
+        bool dropNow = false;
         std::vector<int> closed;
-        for (size_t i = 2; i < fds.size(); ++i) {
+        for (size_t i = 2; i < fds.size() && !dropNow; ++i) {
             if (!fds[i].revents)
                 continue;
-            if (mode == Mode::DropAtNextRequest) {
-                std::lock_guard lock(m_mutex);
-                m_dropRequested = true;
-                m_mode = Mode::Forward;
+            if (dropAtNextRequest) {
+                dropNow = true;
                 break;
             }
-            for (size_t k = 0; k < pairs.size(); ++k) {
-                Pair &p = pairs[k];
+            for (Pair &p : pairs) {
                 if (fds[i].fd != p.client && fds[i].fd != p.server)
                     continue;
                 const int to = fds[i].fd == p.client ? p.server : p.client;
@@ -181,6 +213,12 @@ void TcpProxy::run()
                 if (got <= 0 || !writeAll(to, buffer, got))
                     closed.push_back(p.client);
             }
+        }
+        if (dropNow) {
+            dropAll();
+            std::lock_guard lock(m_mutex);
+            m_dropAtNextRequest = false;
+            continue;
         }
         for (int client : closed) {
             for (size_t k = 0; k < pairs.size(); ++k) {

@@ -19,21 +19,24 @@ public:
     QString connectionString(const QString &path) const;
 
     // Each returns once the forwarding thread has done it.
-    // Stops carrying bytes either way; connections stay open and new ones are taken but not
-    // answered (a network that no longer carries packets).
+    // Stops carrying bytes either way on every connection; new ones are taken but not answered (a
+    // network that no longer carries packets).
     void stall();
-    // Carries bytes again.
+    // Carries new connections again; the stalled ones stay stalled until dropped (the network is
+    // back, but a server learns only later that a connection it held is gone).
     void resume();
-    // Closes every connection at once (a network that is gone); new connections are forwarded.
+    // Closes every connection at once (a network that is gone); new connections are carried.
     void drop();
+    // Closes the stalled connections only (the server learns that they are gone).
+    void dropStalled();
     // Drops every connection as soon as a client next sends something: the request is lost on
     // the way and the client meets the closed connection while waiting for the answer.
     void dropAtNextRequest();
 
 private:
-    enum class Mode { Forward, Stall, DropAtNextRequest };
+    enum class Change { Stall, Resume, Drop, DropStalled, DropAtNextRequest };
     void run();
-    void request(Mode mode, bool drop);
+    void request(Change change);
 
     quint16 m_serverPort;
     quint16 m_port = 0;
@@ -42,8 +45,12 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_done;
-    Mode m_mode = Mode::Forward;
+    // Guarded by m_mutex: what the forwarding thread is asked to do next.
+    bool m_stallRequested = false;
+    bool m_stallNew = false;
     bool m_dropRequested = false;
+    bool m_dropStalledRequested = false;
+    bool m_dropAtNextRequest = false;
     bool m_quit = false;
     unsigned m_requested = 0, m_applied = 0;
     std::thread m_thread;
