@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -230,7 +231,15 @@ Transaction::Transaction(Attachment &att, Isolation iso, LockWait wait, bool rea
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
     }
-    tpb->insertTag(&st, wait == LockWait::Wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (wait == LockWait::Wait) {
+        tpb->insertTag(&st, isc_tpb_wait);
+        // A wait for another user's row ends before the call time limit would give the connection
+        // up: the statement fails with the lock conflict and the connection stays.
+        if (const int limit = att.callTimeLimit(); limit > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, std::max(1, limit / 2));
+    } else {
+        tpb->insertTag(&st, isc_tpb_nowait);
+    }
     m_tra = att.m_att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();
     if (st.failed())

@@ -39,6 +39,7 @@ private slots:
     void aHungServerIsGivenUpAtTheConnectTimeout_data();
     void aHungServerIsGivenUpAtTheConnectTimeout();
     void aStalledCallIsGivenUpAtItsTimeLimit();
+    void aWaitForALockedRowIsNoLostConnection();
 
 private:
     static void createScratchTable(const TestDatabase &tdb);
@@ -520,6 +521,36 @@ void TestFbClient::aStalledCallIsGivenUpAtItsTimeLimit()
     QVERIFY(!locks());
     network.drop();
     QTRY_VERIFY_WITH_TIMEOUT(locks(), 10000);
+}
+
+// Waiting for a row another user holds is the server at work, not a stalled network: the wait ends
+// with the lock conflict before the call time limit, and the connection stays usable.
+void TestFbClient::aWaitForALockedRowIsNoLostConnection()
+{
+    TestDatabase tdb;
+    createScratchTable(tdb);
+    tdb.exec(QStringLiteral("INSERT INTO SCRATCH (ID) VALUES (1)"));
+    Attachment holder;
+    holder.connect(tdb.sysdba());
+    Transaction held(holder, Isolation::ReadCommitted, LockWait::NoWait);
+    selectValue(held, QStringLiteral("SELECT ID FROM SCRATCH WHERE ID = 1 WITH LOCK"));
+
+    ConnectionParams p = tdb.sysdba();
+    p.callTimeLimit = 2;
+    Attachment att;
+    att.setErrorTranslator(translateDocketError);
+    att.connect(p);
+    {
+        Transaction tra(att); // waits for locks
+        try {
+            Statement(tra, QStringLiteral("UPDATE SCRATCH SET NAME = 'x' WHERE ID = 1")).execute();
+            QFAIL("updated a row another connection holds");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), DocketErrors::lockConflict);
+        }
+    }
+    Transaction tra(att);
+    QCOMPARE(selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM SCRATCH")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFbClient)
