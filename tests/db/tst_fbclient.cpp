@@ -488,6 +488,7 @@ void TestFbClient::aStalledCallIsGivenUpAtItsTimeLimit()
     att.setErrorTranslator(translateDocketError);
     att.connect(p);
     Transaction tra(att, Isolation::ReadCommitted, LockWait::NoWait);
+    QTest::qWait(1500); // idle past the limit: only a call that runs is given up
     QCOMPARE(selectValue(tra, QStringLiteral("SELECT ID FROM SCRATCH WHERE ID = 1 WITH LOCK")).toInt(), 1);
 
     network.stall();
