@@ -43,6 +43,8 @@ inline db::ConnectionParams params(const QString &database)
     p.database = database.contains(QLatin1Char(':')) ? database : QStringLiteral("127.0.0.1:") + database;
     p.user = QStringLiteral("SYSDBA");
     p.password = localSysdbaPassword();
+    // Set-up statements on a volume database may run for minutes in one call.
+    p.callTimeLimit = 600;
     return p;
 }
 

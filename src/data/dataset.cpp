@@ -4,6 +4,7 @@
 #include "core/interaction.h"
 #include "data/datasetcriteria.h"
 #include "data/datasetformat.h"
+#include "data/errortranslation.h"
 #include "db/blobsource.h"
 #include "db/identifiers.h"
 
@@ -1723,6 +1724,11 @@ void Dataset::edit()
         emit rowChanged(m_current);
     }
     m_lock = std::move(lock);
+    beginEditing();
+}
+
+void Dataset::beginEditing()
+{
     m_edit = m_rows[size_t(m_current)].values(m_layout);
     m_modified.clear();
     m_dirty = false;
@@ -1817,6 +1823,9 @@ void Dataset::post()
             const Bookmark oldKey = bookmark();
             for (int k : std::as_const(m_keyCols))
                 key << m_edit[k];
+            if (!m_lock) // a row resumed while still locked: the update takes the lock
+                m_lock = std::make_unique<db::Transaction>(m_session.attachment(), db::Isolation::ReadCommitted,
+                                                           db::LockWait::NoWait);
             if (!sets.isEmpty()) {
                 const QString cond = keyCondition(oldKey, QStringLiteral("BRM$K"), params);
                 db::Statement st(
@@ -1929,7 +1938,16 @@ void Dataset::resumePendingRow(const PendingRow &pending)
     } else {
         if (!gotoBookmark(pending.key))
             throw AppError(QStringLiteral("The record no longer exists; another user may have deleted it."));
-        edit();
+        try {
+            edit();
+        } catch (const db::Error &e) {
+            // The lost connection may still hold the row: the server frees it only once it notices
+            // that connection is gone. The typing goes back all the same, and a later post takes
+            // the lock when the row is free.
+            if (!DocketErrors::isLockConflict(e))
+                throw;
+            beginEditing();
+        }
     }
     for (auto it = pending.values.begin(); it != pending.values.end(); ++it) {
         const int column = columnIndex(it.key());

@@ -227,8 +227,9 @@ public:
     std::optional<PendingRow> pendingRow() const;
     // On the open dataset: stores the pending row once. A new row whose key shows it already
     // reached the server is only made current; one whose key is not known yet is inserted again
-    // with its values and left for the user to post. Throws as post does; a failed post leaves the
-    // dataset inserting or editing with the values.
+    // with its values and left for the user to post. An edited row that the lost connection still
+    // holds locked is edited again without the lock (post takes it). Throws as post does; a failed
+    // post leaves the dataset inserting or editing with the values.
     void resumePendingRow(const PendingRow &row);
 
     // ---- query by example
@@ -268,6 +269,8 @@ private:
 
     void run(Event event);
     void changeState(State state);
+    // Edit mode on the current row (the lock, if any, taken by the caller).
+    void beginEditing();
     void requireActive() const;
     void requireWritable() const;
     void translate(db::Error &error) const;

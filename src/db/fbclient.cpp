@@ -3,10 +3,12 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -27,6 +29,13 @@ QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + fbEpochJu
 ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - fbEpochJulianDay); }
 QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+
+QString noAnswerText(int seconds)
+{
+    return (seconds == 1 ? QStringLiteral("The database server did not answer within 1 second.")
+                         : QStringLiteral("The database server did not answer within %1 seconds.").arg(seconds)) +
+           QStringLiteral(" The network or the server may be down; connect again once it is back.");
+}
 
 bool isValidIdentifier(const QString &name)
 {
@@ -89,17 +98,38 @@ NamedSql translateNamedParameters(const QString &sql)
 // ---------------------------------------------------------------------------------------------
 // Attachment
 
-Attachment::Attachment() = default;
+Attachment::Attachment() : m_watch(std::make_unique<detail::CallWatch>()) {}
 
 Attachment::~Attachment()
 {
     if (m_att) {
-        detail::Status st;
+        detail::Status st(m_watch.get());
         m_att->detach(&st);
         if (st.failed())
             m_att->release();
         m_att = nullptr;
     }
+}
+
+int Attachment::callTimeLimit() const
+{
+    return m_watch->limit() / 1000;
+}
+
+CallTimeLimit::CallTimeLimit(Attachment &att, int seconds) : m_att(att), m_previous(att.callWatch()->limit())
+{
+    att.callWatch()->setLimit(seconds * 1000);
+}
+
+CallTimeLimit::~CallTimeLimit()
+{
+    m_att.callWatch()->setLimit(m_previous);
+}
+
+void Attachment::dropHandle()
+{
+    m_att = nullptr;
+    m_watch->watch(nullptr);
 }
 
 void Attachment::raise(Error error) const
@@ -135,42 +165,53 @@ void Attachment::connect(const ConnectionParams &params)
         dpb->dispose();
         raise(st.error());
     }
+    QElapsedTimer waited;
+    waited.start();
     IAttachment *att = detail::provider()->attachDatabase(&st, database.constData(), dpb->getBufferLength(&st),
                                                           dpb->getBuffer(&st));
     dpb->dispose();
-    if (st.failed())
-        raise(st.error());
+    if (st.failed()) {
+        Error error = st.error();
+        // The client library says "connection rejected by remote interface" when the server did
+        // not answer in time, which sends the user looking for a refusal that never happened.
+        if (params.connectTimeout > 0 && error.hasCode(isc_connect_reject) &&
+            waited.elapsed() >= params.connectTimeout * 900)
+            error = Error(noAnswerText(params.connectTimeout), error.codes());
+        raise(std::move(error));
+    }
     m_att = att;
     m_params = params;
+    m_watch->setLimit(params.callTimeLimit * 1000);
+    m_watch->watch(att);
 }
 
 void Attachment::disconnect()
 {
     if (!m_att)
         return;
-    detail::Status st;
+    detail::Status st(m_watch.get());
     m_att->detach(&st);
     if (st.failed())
         raise(st.error());
-    m_att = nullptr; // detach released the interface
+    dropHandle(); // detach released the interface
 }
 
 void Attachment::dropDatabase()
 {
     if (!m_att)
         return;
-    detail::Status st;
+    detail::Status st(m_watch.get());
     m_att->dropDatabase(&st);
     if (st.failed())
         raise(st.error());
-    m_att = nullptr; // dropping released the interface
+    dropHandle(); // dropping released the interface
 }
 
 void Attachment::forceDisconnected()
 {
     if (m_att) {
         m_att->release();
-        m_att = nullptr;
+        dropHandle();
     }
 }
 
@@ -181,7 +222,7 @@ Transaction::Transaction(Attachment &att, Isolation iso, LockWait wait, bool rea
 {
     if (!att.m_att)
         throw Error(QStringLiteral("Not connected to a database"));
-    detail::Status st;
+    detail::Status st(att.callWatch());
     IXpbBuilder *tpb = detail::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
     if (iso == Isolation::Snapshot) {
@@ -190,7 +231,15 @@ Transaction::Transaction(Attachment &att, Isolation iso, LockWait wait, bool rea
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
     }
-    tpb->insertTag(&st, wait == LockWait::Wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (wait == LockWait::Wait) {
+        tpb->insertTag(&st, isc_tpb_wait);
+        // A wait for another user's row ends before the call time limit would give the connection
+        // up: the statement fails with the lock conflict and the connection stays.
+        if (const int limit = att.callTimeLimit(); limit > 0)
+            tpb->insertInt(&st, isc_tpb_lock_timeout, std::max(1, limit / 2));
+    } else {
+        tpb->insertTag(&st, isc_tpb_nowait);
+    }
     m_tra = att.m_att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();
     if (st.failed())
@@ -200,7 +249,7 @@ Transaction::Transaction(Attachment &att, Isolation iso, LockWait wait, bool rea
 Transaction::~Transaction()
 {
     if (m_tra) {
-        detail::Status st;
+        detail::Status st(m_attachment.callWatch());
         m_tra->rollback(&st);
         if (st.failed())
             m_tra->release();
@@ -212,7 +261,7 @@ void Transaction::commit()
 {
     if (!m_tra)
         return;
-    detail::Status st;
+    detail::Status st(m_attachment.callWatch());
     m_tra->commit(&st);
     if (st.failed())
         m_attachment.raise(st.error());
@@ -223,7 +272,7 @@ void Transaction::rollback()
 {
     if (!m_tra)
         return;
-    detail::Status st;
+    detail::Status st(m_attachment.callWatch());
     m_tra->rollback(&st);
     if (st.failed())
         m_attachment.raise(st.error());
@@ -232,7 +281,7 @@ void Transaction::rollback()
 
 void Transaction::executeImmediate(const QString &sql)
 {
-    detail::Status st;
+    detail::Status st(m_attachment.callWatch());
     const QByteArray text = sql.toUtf8();
     m_attachment.raw()->execute(&st, m_tra, unsigned(text.size()), text.constData(),
                                 unsigned(m_attachment.params().dialect), nullptr, nullptr, nullptr, nullptr);
@@ -269,12 +318,12 @@ qint64 blobLength(IBlob *blob, detail::Status &st)
 class OpenBlob {
 public:
     enum Ending { Close, Cancel };
-    OpenBlob(IBlob *blob, Ending ending) : m_blob(blob), m_ending(ending) {}
+    OpenBlob(IBlob *blob, Ending ending, Attachment &att) : m_blob(blob), m_ending(ending), m_att(att) {}
     ~OpenBlob()
     {
         if (!m_blob)
             return;
-        detail::Status st;
+        detail::Status st(m_att.callWatch());
         if (m_ending == Close)
             m_blob->close(&st);
         else
@@ -286,34 +335,35 @@ public:
     OpenBlob(const OpenBlob &) = delete;
     OpenBlob &operator=(const OpenBlob &) = delete;
 
-    void finish(Attachment &att)
+    void finish()
     {
-        detail::Status st;
+        detail::Status st(m_att.callWatch());
         IBlob *blob = std::exchange(m_blob, nullptr);
         blob->close(&st);
         if (st.failed()) {
             Error e = st.error();
             blob->release();
-            att.raise(std::move(e));
+            m_att.raise(std::move(e));
         }
     }
 
 private:
     IBlob *m_blob;
     Ending m_ending;
+    Attachment &m_att;
 };
 
 } // namespace
 
 void Transaction::readBlobTo(const BlobId &id, QIODevice &target, const ProgressFn &progress)
 {
-    detail::Status st;
+    detail::Status st(m_attachment.callWatch());
     ISC_QUAD quad = toQuad(id);
     IBlob *blob = m_attachment.raw()->openBlob(&st, m_tra, &quad, 0, nullptr);
     if (st.failed())
         m_attachment.raise(st.error());
     // Closed however the loop ends: a progress callback may stop the transfer by throwing.
-    OpenBlob guard(blob, OpenBlob::Close);
+    OpenBlob guard(blob, OpenBlob::Close, m_attachment);
     const qint64 total = progress ? blobLength(blob, st) : -1;
     st.clear();
     std::vector<char> buffer(blobSegment);
@@ -350,13 +400,13 @@ namespace {
 template <typename Pull>
 BlobId writeBlobFrom(Attachment &att, ITransaction *tra, qint64 total, const ProgressFn &progress, Pull pull)
 {
-    detail::Status st;
+    detail::Status st(att.callWatch());
     ISC_QUAD quad;
     IBlob *blob = att.raw()->createBlob(&st, tra, &quad, 0, nullptr);
     if (st.failed())
         att.raise(st.error());
     // A failing read or a progress callback that stops the transfer leaves no half blob behind.
-    OpenBlob guard(blob, OpenBlob::Cancel);
+    OpenBlob guard(blob, OpenBlob::Cancel, att);
     qint64 done = 0;
     for (;;) {
         const auto [data, size] = pull();
@@ -369,7 +419,7 @@ BlobId writeBlobFrom(Attachment &att, ITransaction *tra, qint64 total, const Pro
         if (progress)
             progress(done, total);
     }
-    guard.finish(att);
+    guard.finish();
     return fromQuad(quad);
 }
 
@@ -452,9 +502,9 @@ Statement::Statement(Transaction &tra, const QString &sql, Params style) : m_tra
             m_paramOfPosition.push_back(int(idx));
         }
     }
-    detail::Status st;
-    const QByteArray utf8 = text.toUtf8();
     Attachment &att = tra.attachment();
+    detail::Status st(att.callWatch());
+    const QByteArray utf8 = text.toUtf8();
     m_stmt = att.raw()->prepare(&st, tra.raw(), unsigned(utf8.size()), utf8.constData(),
                                 unsigned(att.params().dialect), IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed())
@@ -481,7 +531,7 @@ Statement::~Statement()
     if (m_outMeta)
         m_outMeta->release();
     if (m_stmt) {
-        detail::Status st;
+        detail::Status st(m_tra.attachment().callWatch());
         m_stmt->free(&st);
         if (st.failed())
             m_stmt->release();
@@ -811,7 +861,7 @@ void Statement::writeParam(int position, const QVariant &value)
 void Statement::execute()
 {
     close();
-    detail::Status st;
+    detail::Status st(m_tra.attachment().callWatch());
     m_stmt->execute(&st, m_tra.raw(), m_inMeta, m_inBuf.data(), m_hasOutput ? m_outMeta : nullptr,
                     m_hasOutput ? m_outBuf.data() : nullptr);
     if (st.failed())
@@ -821,7 +871,7 @@ void Statement::execute()
 void Statement::open()
 {
     close();
-    detail::Status st;
+    detail::Status st(m_tra.attachment().callWatch());
     m_cursor = m_stmt->openCursor(&st, m_tra.raw(), m_inMeta, m_inBuf.data(), m_outMeta, 0);
     if (st.failed())
         m_tra.attachment().raise(st.error());
@@ -832,7 +882,7 @@ bool Statement::fetch()
     if (!m_cursor)
         throw Error(QStringLiteral("The query is not open"));
     if (!m_fetchStatus)
-        m_fetchStatus = std::make_unique<detail::Status>();
+        m_fetchStatus = std::make_unique<detail::Status>(m_tra.attachment().callWatch());
     detail::Status &st = *m_fetchStatus;
     const int rc = m_cursor->fetchNext(&st, m_outBuf.data());
     if (rc == IStatus::RESULT_OK)
@@ -848,7 +898,7 @@ void Statement::close()
 {
     if (!m_cursor)
         return;
-    detail::Status st;
+    detail::Status st(m_tra.attachment().callWatch());
     m_cursor->close(&st);
     if (st.failed())
         m_cursor->release();
@@ -857,7 +907,7 @@ void Statement::close()
 
 qint64 Statement::affectedRows() const
 {
-    detail::Status st;
+    detail::Status st(m_tra.attachment().callWatch());
     const ISC_UINT64 n = m_stmt->getAffectedRecords(&st);
     if (st.failed())
         m_tra.attachment().raise(st.error());
@@ -915,7 +965,7 @@ const unsigned char *Statement::data(int col) const
 
 QString Statement::plan() const
 {
-    detail::Status st;
+    detail::Status st(m_tra.attachment().callWatch());
     const char *text = m_stmt->getPlan(&st, false);
     if (st.failed())
         m_tra.attachment().raise(st.error());

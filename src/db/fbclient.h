@@ -29,7 +29,10 @@ class QIODevice;
 
 namespace db {
 
-namespace detail { class Status; }
+namespace detail {
+class CallWatch;
+class Status;
+} // namespace detail
 
 struct ConnectionParams {
     QString database;   // "host:path" (or a plain path for the embedded engine)
@@ -44,6 +47,11 @@ struct ConnectionParams {
     // Seconds of silence after which the server checks that the program is still there, so that
     // the rows it holds locked are freed when its network is gone (0: the server's setting).
     int deadPeerInterval = 60;
+    // Seconds one call may wait for the server before the connection is given up as lost, so a
+    // stalled network does not hold the program (and the rows it has locked) until the dead-peer
+    // check or the system's time-outs end it (0: no limit). Each call counts on its own: a long
+    // blob transfer is many short calls.
+    int callTimeLimit = 20;
 };
 
 // Progress of a long blob transfer: bytes done so far and the total (-1 when unknown).
@@ -73,17 +81,39 @@ public:
     bool isConnected() const { return m_att != nullptr; }
     const ConnectionParams &params() const { return m_params; }
 
+    // The limit of one call in seconds (0: none): the connection's, or what a CallTimeLimit set.
+    int callTimeLimit() const;
+
     void setErrorTranslator(ErrorTranslator fn) { m_translator = std::move(fn); }
     // Throws the error after passing it through the translator.
     [[noreturn]] void raise(Error error) const;
 
     Firebird::IAttachment *raw() const { return m_att; }
+    // The client layer's watch over this connection's calls.
+    detail::CallWatch *callWatch() const { return m_watch.get(); }
 
 private:
     friend class Transaction;
+    void dropHandle();
+
     Firebird::IAttachment *m_att = nullptr;
     ConnectionParams m_params;
     ErrorTranslator m_translator;
+    std::unique_ptr<detail::CallWatch> m_watch;
+};
+
+// Raises (or lifts, 0) the time limit of one call of a connection while it lives, for work whose
+// single calls may rightly run long (a report's queries); the previous limit comes back after.
+class CallTimeLimit {
+public:
+    CallTimeLimit(Attachment &att, int seconds);
+    ~CallTimeLimit();
+    CallTimeLimit(const CallTimeLimit &) = delete;
+    CallTimeLimit &operator=(const CallTimeLimit &) = delete;
+
+private:
+    Attachment &m_att;
+    int m_previous;
 };
 
 enum class Isolation { Snapshot, ReadCommitted };

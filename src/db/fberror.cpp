@@ -60,7 +60,7 @@ Firebird::IProvider *provider()
     return p;
 }
 
-Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+Status::Status(CallWatch *watch) : m_status(master()->getStatus()), m_wrapper(m_status, watch) {}
 
 Status::~Status() { m_status->dispose(); }
 

@@ -7,6 +7,7 @@ namespace report {
 QueryRunner::Result DbQueryRunner::run(const QString &sql, const QVariantHash &params)
 {
     Result result;
+    const db::CallTimeLimit longQuery(m_attachment, callTimeLimit);
     db::Transaction tra(m_attachment, db::Isolation::ReadCommitted, db::LockWait::Wait, /*readOnly=*/true);
     db::Statement st(tra, sql);
     for (const QString &name : st.parameterNames())

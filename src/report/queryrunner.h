@@ -28,6 +28,8 @@ public:
 class DbQueryRunner : public QueryRunner {
 public:
     explicit DbQueryRunner(db::Attachment &attachment) : m_attachment(attachment) {}
+    // Seconds one call of a query may take: a report may read much in one statement.
+    static constexpr int callTimeLimit = 300;
     Result run(const QString &sql, const QVariantHash &params) override;
 
 private:

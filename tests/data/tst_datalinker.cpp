@@ -5,8 +5,10 @@
 #include "core/settings.h"
 #include "data/datalinker.h"
 #include "data/errortranslation.h"
+#include "tcpproxy.h"
 #include "testdb.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -975,6 +977,106 @@ private slots:
                                           "AUTOCLIENTNO = 'SMJO100000'")),
                      1);
         }
+    }
+
+    void aPostOverABrokenNetworkIsStoredOnce_data()
+    {
+        QTest::addColumn<QString>("network");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new entry, dropped while posted") << "dropped"
+                                                         << "insert";
+        QTest::newRow("new entry, stalled while posted") << "stalled"
+                                                         << "insert";
+        QTest::newRow("edited client, dropped while posted") << "dropped"
+                                                             << "edit";
+        QTest::newRow("edited client, stalled while posted") << "stalled"
+                                                             << "edit";
+    }
+
+    // The network goes away (closed) or stops carrying packets (stalled) while a row is posted: the
+    // post ends with the lost-connection text (a stalled one at the call time limit), the typing is
+    // kept, and after the reconnect the row is stored exactly once.
+    void aPostOverABrokenNetworkIsStoredOnce()
+    {
+        QFETCH(QString, network);
+        QFETCH(QString, kind);
+        Office o;
+        TcpProxy proxy;
+        db::ConnectionParams params = o.tdb.sysdba();
+        params.database = proxy.connectionString(o.tdb.path());
+        params.callTimeLimit = 1;
+        const auto connect = [&] {
+            o.dm.DocketDB().connect(params);
+            o.dm.ConnectQueries();
+        };
+        o.dm.DisconnectAll();
+        connect();
+        const qint64 lostConnection = o.dm.MainTransaction().run([](db::Transaction &tra) {
+            return db::selectValue(tra, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toLongLong();
+        });
+        o.client("SMJO100000");
+        o.dm.WorkDocket.locate("INVOICEID", "D-2");
+        Dataset &ds = kind == "edit" ? o.dm.Client : o.dm.WTimeEntry;
+        if (kind == "edit") {
+            ds.edit(); // locks the client's row on the server
+            ds.setValue("CONTACTFIRSTNAME", "Jonathan");
+        } else {
+            ds.insert();
+            ds.setValue("ENTRYDATE", QDate(2024, 3, 1));
+            ds.setValue("WORKTYPE", "Research");
+            ds.setValue("HOURLYCOST", "120");
+        }
+
+        if (network == "stalled")
+            proxy.stall();
+        else
+            proxy.dropAtNextRequest();
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            ds.post();
+            QFAIL("posted over a broken network");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), DocketErrors::connectionLost);
+        }
+        QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(ds.isEditing());
+
+        const QString lost =
+            QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(lostConnection);
+        const auto serverLetsGo = [&] {
+            proxy.dropStalled();
+            return QTest::qWaitFor([&] { return count(o.tdb, lost) == 0; }, 10000);
+        };
+        if (network == "dropped") // a closed connection ends on the server at once
+            QVERIFY(QTest::qWaitFor([&] { return count(o.tdb, lost) == 0; }, 10000));
+        // A stalled one lasts on the server, with its row lock, until the server notices that it
+        // is gone (its dead-peer check); the network is back for new connections meanwhile.
+        proxy.resume();
+        o.dm.DisconnectAll();
+        connect();
+        if (network == "stalled" && kind == "edit") {
+            // The row is still locked: the typing comes back, and the post waits for the row.
+            QCOMPARE(o.ui->texts().size(), 1);
+            QVERIFY2(o.ui->texts().first().contains(DocketErrors::lockConflict), qPrintable(o.ui->texts().first()));
+            QVERIFY(ds.isEditing());
+            QCOMPARE(ds.text("CONTACTFIRSTNAME"), QStringLiteral("Jonathan"));
+            QVERIFY(serverLetsGo());
+            ds.post();
+        } else {
+            QVERIFY2(o.ui->texts().isEmpty(), qPrintable(o.ui->texts().join('\n')));
+        }
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        if (kind == "edit") {
+            QCOMPARE(ds.text("CONTACTFIRSTNAME"), QStringLiteral("Jonathan"));
+            QCOMPARE(count(o.tdb, "SELECT COUNT(*) FROM CLIENTS WHERE CONTACTFIRSTNAME = 'Jonathan'"), 1);
+        } else {
+            QCOMPARE(ds.text("WORKTYPE"), QStringLiteral("Research"));
+            QCOMPARE(count(o.tdb, "SELECT COUNT(*) FROM TIMEENTRIES WHERE INVOICEID = 'D-2' AND "
+                                  "AUTOCLIENTNO = 'SMJO100000' AND WORKTYPE = 'Research'"),
+                     1);
+        }
+        QVERIFY(serverLetsGo());
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "data/errortranslation.h"
 #include "db/fbclient.h"
+#include "tcpproxy.h"
 #include "testdb.h"
 
 #include <QBuffer>
@@ -35,7 +36,10 @@ private slots:
     void translatedErrors();
     void untranslatedErrorPassesUnchanged();
     void identifiersAreValidated();
+    void aHungServerIsGivenUpAtTheConnectTimeout_data();
     void aHungServerIsGivenUpAtTheConnectTimeout();
+    void aStalledCallIsGivenUpAtItsTimeLimit();
+    void aWaitForALockedRowIsNoLostConnection();
 
 private:
     static void createScratchTable(const TestDatabase &tdb);
@@ -428,22 +432,126 @@ void TestFbClient::identifiersAreValidated()
     QVERIFY_THROWS_EXCEPTION(Error, tra.generatorValue(QStringLiteral("G$_X\", 1) FROM RDB$DATABASE; --")));
 }
 
+void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout_data()
+{
+    QTest::addColumn<bool>("throughStalledNetwork");
+    QTest::newRow("server never answers") << false;
+    QTest::newRow("network stalls") << true;
+}
+
 // A server that takes the connection and never answers (a hung server, a stalled network) is given
-// up at the connect timeout instead of the client library's three minutes.
+// up at the connect timeout instead of the client library's three minutes, and the error says so.
 void TestFbClient::aHungServerIsGivenUpAtTheConnectTimeout()
 {
+    QFETCH(bool, throughStalledNetwork);
     QTcpServer hung; // listens, so connections are taken, but never reads or answers
     QVERIFY(hung.listen(QHostAddress::LocalHost));
+    TcpProxy network;
     TestDatabase tdb;
     ConnectionParams p = tdb.sysdba();
-    p.database = QStringLiteral("127.0.0.1/%1:%2").arg(hung.serverPort()).arg(tdb.path());
+    if (throughStalledNetwork) {
+        p.database = network.connectionString(tdb.path());
+        Attachment before; // the way to the server works until it stalls
+        before.connect(p);
+        before.disconnect();
+        network.stall();
+    } else {
+        p.database = QStringLiteral("127.0.0.1/%1:%2").arg(hung.serverPort()).arg(tdb.path());
+    }
     p.connectTimeout = 1;
     QElapsedTimer waited;
     waited.start();
     Attachment att;
-    QVERIFY_THROWS_EXCEPTION(Error, att.connect(p));
+    try {
+        att.connect(p);
+        QFAIL("connected to a server that never answers");
+    } catch (const Error &e) {
+        QCOMPARE(e.text(), QStringLiteral("The database server did not answer within 1 second. The network or the "
+                                          "server may be down; connect again once it is back."));
+    }
     QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(!att.isConnected());
+}
+
+// A call over a network that stalls while connected returns at the call time limit with the
+// lost-connection error, instead of waiting for the network's own time-outs.
+void TestFbClient::aStalledCallIsGivenUpAtItsTimeLimit()
+{
+    TestDatabase tdb;
+    createScratchTable(tdb);
+    tdb.exec(QStringLiteral("INSERT INTO SCRATCH (ID) VALUES (1)"));
+    TcpProxy network;
+    ConnectionParams p = tdb.sysdba();
+    p.database = network.connectionString(tdb.path());
+    p.callTimeLimit = 1;
+    Attachment att;
+    att.setErrorTranslator(translateDocketError);
+    att.connect(p);
+    Transaction tra(att, Isolation::ReadCommitted, LockWait::NoWait);
+    QTest::qWait(1500); // idle past the limit: only a call that runs is given up
+    QCOMPARE(selectValue(tra, QStringLiteral("SELECT ID FROM SCRATCH WHERE ID = 1 WITH LOCK")).toInt(), 1);
+
+    network.stall();
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM SCRATCH"));
+        QFAIL("a call over a stalled network returned");
+    } catch (const Error &e) {
+        QVERIFY2(DocketErrors::isConnectionLost(e), qPrintable(e.text()));
+        QCOMPARE(e.text(), DocketErrors::connectionLost);
+    }
+    QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(att.isConnected()); // until the program drops it; later calls fail at once
+    QVERIFY_THROWS_EXCEPTION(Error, selectValue(tra, QStringLiteral("SELECT 1 FROM RDB$DATABASE")));
+    att.forceDisconnected();
+
+    // The server still holds the row for the connection it has not seen go, until the network
+    // tells it (here: the connection closes).
+    Attachment other;
+    other.connect(tdb.sysdba());
+    const auto locks = [&] {
+        try {
+            Transaction lock(other, Isolation::ReadCommitted, LockWait::NoWait);
+            selectValue(lock, QStringLiteral("SELECT ID FROM SCRATCH WHERE ID = 1 WITH LOCK"));
+            return true;
+        } catch (const Error &) {
+            return false;
+        }
+    };
+    QVERIFY(!locks());
+    network.drop();
+    QTRY_VERIFY_WITH_TIMEOUT(locks(), 10000);
+}
+
+// Waiting for a row another user holds is the server at work, not a stalled network: the wait ends
+// with the lock conflict before the call time limit, and the connection stays usable.
+void TestFbClient::aWaitForALockedRowIsNoLostConnection()
+{
+    TestDatabase tdb;
+    createScratchTable(tdb);
+    tdb.exec(QStringLiteral("INSERT INTO SCRATCH (ID) VALUES (1)"));
+    Attachment holder;
+    holder.connect(tdb.sysdba());
+    Transaction held(holder, Isolation::ReadCommitted, LockWait::NoWait);
+    selectValue(held, QStringLiteral("SELECT ID FROM SCRATCH WHERE ID = 1 WITH LOCK"));
+
+    ConnectionParams p = tdb.sysdba();
+    p.callTimeLimit = 2;
+    Attachment att;
+    att.setErrorTranslator(translateDocketError);
+    att.connect(p);
+    {
+        Transaction tra(att); // waits for locks
+        try {
+            Statement(tra, QStringLiteral("UPDATE SCRATCH SET NAME = 'x' WHERE ID = 1")).execute();
+            QFAIL("updated a row another connection holds");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), DocketErrors::lockConflict);
+        }
+    }
+    Transaction tra(att);
+    QCOMPARE(selectValue(tra, QStringLiteral("SELECT COUNT(*) FROM SCRATCH")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFbClient)
