@@ -134,10 +134,37 @@ int main(int argc, char **argv)
             return bench::msSince(t);
         });
 
+    // The restore first restores the backup beside the database, so that a backup the server cannot
+    // restore whole never replaces it: the bare steps of that are two service restores and a drop.
+    const QString scratch = QFileInfo(path).absolutePath() + QStringLiteral("/bench-admin-scratch.fdb");
+    std::vector<double> bareCheckedRestore;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        zpipe(archive, serverFile, false);
+        const auto serviceRestore = [&](const QString &target) {
+            db::ServiceManager(svc).restore(serverFile, target,
+                                            db::ServiceManager::Replace | db::ServiceManager::UseAllSpace,
+                                            TBackupRestore::restorePageBuffers, TBackupRestore::restorePageSize, {});
+        };
+        serviceRestore(scratch);
+        db::ConnectionParams scratchParams = params;
+        scratchParams.database = scratch;
+        db::Attachment scratchDb;
+        scratchDb.connect(scratchParams);
+        scratchDb.dropDatabase();
+        server.close();
+        serviceRestore(path);
+        server.reconnect();
+        bareCheckedRestore.push_back(bench::msSince(t));
+    }
+
     std::printf("database %s: %.1f MB, backup file %.1f MB, archive %.1f MB, %d rounds\n", qPrintable(path),
                 double(QFileInfo(path).size()) / 1e6, double(backupSize) / 1e6, double(archiveSize) / 1e6, rounds);
     bench::report("backup into the archive vs service backup + zlib", oursBackup, bareBackup, 1.1);
     bench::report("restore from the archive vs inflate + service restore", oursRestore, bareRestore, 1.1);
+    bench::report("restore from the archive vs inflate + trial restore + service restore", oursRestore,
+                  bench::median(bareCheckedRestore), 1.1);
     std::printf("resident memory high-water growth during ours: %.1f MB (limit 64 MB) %s\n", double(growth) / 1024,
                 growth < 64 * 1024 ? "ok" : "OVER");
     server.close();
