@@ -321,10 +321,7 @@ void TBackupRestore::withScratchRestore(const QString &file, const QString &pref
     const QString scratch =
         besideOnServer(m_server.databasePath(),
                        QStringLiteral("%1-%2.fdb").arg(prefix, QUuid::createUuid().toString(QUuid::Id128).left(12)));
-    db::ConnectionParams params;
-    params.database = m_server.server().isEmpty() ? scratch : m_server.server() + QLatin1Char(':') + scratch;
-    params.user = QStringLiteral("SYSDBA");
-    params.password = m_server.password();
+    const db::ConnectionParams params = m_server.paramsFor(scratch);
     db::Attachment scratchDb;
     // The empty text when the scratch database is gone.
     const auto dropScratch = [&]() -> QString {

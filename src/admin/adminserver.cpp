@@ -59,6 +59,13 @@ db::ServiceParams TAdminServer::serviceParams() const
     return {server(), m_params.user, m_params.password};
 }
 
+db::ConnectionParams TAdminServer::paramsFor(const QString &path) const
+{
+    db::ConnectionParams p = m_params;
+    p.database = server().isEmpty() ? path : server() + QLatin1Char(':') + path;
+    return p;
+}
+
 bool TAdminServer::open()
 {
     close();

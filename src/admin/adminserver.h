@@ -35,6 +35,8 @@ public:
     // Whether the server runs on this machine, so that it sees the program's files.
     bool serverIsLocal() const;
     db::ServiceParams serviceParams() const;
+    // This connection's parameters for another database (a path on the same server).
+    db::ConnectionParams paramsFor(const QString &path) const;
 
     // "host:path" split at the first colon that is not a drive letter's.
     static QString serverOf(const QString &connection);
