@@ -323,46 +323,40 @@ void TBackupRestore::withScratchRestore(const QString &file, const QString &pref
                        QStringLiteral("%1-%2.fdb").arg(prefix, QUuid::createUuid().toString(QUuid::Id128).left(12)));
     const db::ConnectionParams params = m_server.paramsFor(scratch);
     db::Attachment scratchDb;
-    // The empty text when the scratch database is gone.
-    const auto dropScratch = [&]() -> QString {
-        try {
-            if (!scratchDb.isConnected())
-                scratchDb.connect(params);
-            scratchDb.dropDatabase();
-        } catch (const db::Error &e) {
-            scratchDb.forceDisconnected();
-            return e.text();
-        }
-        return {};
+    // Drops the scratch database on the worker. A restore that failed part-way leaves its database
+    // shut down until the server has ended the service a moment later, so a refusal is tried again
+    // for a while; what stays is named in the log.
+    const auto removeScratch = [&] {
+        QString refusal;
+        runInWorker([&] {
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                try {
+                    if (!scratchDb.isConnected())
+                        scratchDb.connect(params);
+                    scratchDb.dropDatabase();
+                    refusal.clear();
+                    return;
+                } catch (const db::Error &e) {
+                    scratchDb.forceDisconnected();
+                    refusal = e.text();
+                }
+                QThread::msleep(250);
+            }
+        });
+        if (!refusal.isEmpty())
+            emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, refusal));
     };
     try {
         runInWorker([&] { serverRestore(file, scratch); });
-    } catch (...) {
-        // A restore that failed part-way leaves its database behind, shut down until the server has
-        // ended the service a moment later; it is removed then.
-        QString left;
-        runInWorker([&] {
-            for (int attempt = 0; attempt < 40 && !(left = dropScratch()).isEmpty(); ++attempt)
-                QThread::msleep(250);
-        });
-        if (!left.isEmpty())
-            emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, left));
-        throw;
-    }
-    try {
         if (use) {
             scratchDb.connect(params);
             use(scratchDb);
         }
     } catch (...) {
-        const QString left = dropScratch();
-        if (!left.isEmpty())
-            emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, left));
+        removeScratch();
         throw;
     }
-    const QString failure = dropScratch();
-    if (!failure.isEmpty())
-        emit logLine(QStringLiteral("The scratch database %1 could not be removed: %2").arg(scratch, failure));
+    removeScratch();
 }
 
 bool TBackupRestore::verify(const QString &archive)
@@ -376,7 +370,6 @@ bool TBackupRestore::verify(const QString &archive)
     bool same = true;
     try {
         withScratchRestore(file, QStringLiteral("brindlemark-verify"), [&](db::Attachment &scratchDb) {
-            QFile::remove(file);
             const QMap<QString, qint64> live = rowCounts(m_server.AdminServer());
             const QMap<QString, qint64> restored = rowCounts(scratchDb);
             qint64 rows = 0;
