@@ -61,13 +61,10 @@ void TRowDialog::finish()
     EntryForm::fixAndCentre(*this);
 }
 
-void TRowDialog::begin(const std::function<void()> &start)
+void TRowDialog::cancelling(const std::function<void()> &step)
 {
-    DataSession::Operation opening(m_row.session());
-    // A failed start leaves the row as it was (a row typed before may still be in edit state).
-    start();
     try {
-        prepare();
+        step();
     } catch (...) {
         if (m_row.isEditing())
             m_row.cancel();
@@ -75,16 +72,20 @@ void TRowDialog::begin(const std::function<void()> &start)
     }
 }
 
+void TRowDialog::begin(const std::function<void()> &start)
+{
+    DataSession::Operation opening(m_row.session());
+    // A failed start leaves the row as it was (a row typed before may still be in edit state).
+    start();
+    cancelling([this] { prepare(); });
+}
+
 int TRowDialog::execute(const std::function<void()> &start)
 {
     begin(start);
-    try {
-        return exec();
-    } catch (...) {
-        if (m_row.isEditing())
-            m_row.cancel();
-        throw;
-    }
+    int result = 0;
+    cancelling([&] { result = exec(); });
+    return result;
 }
 
 void TRowDialog::prepare()

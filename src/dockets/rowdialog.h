@@ -57,5 +57,7 @@ protected:
     FieldBinding *m_binding = nullptr;
 
 private:
+    // Runs a step of opening or showing the row; when it fails, the row's insert or edit is cancelled.
+    void cancelling(const std::function<void()> &step);
     QString m_descriptionColumn;
 };
