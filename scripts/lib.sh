@@ -86,6 +86,8 @@ SQL
         [[ -e "$step" ]] || continue
         name="$(basename "$step" .sql)"
         grep -qxF -- "$name" <<<"$applied" && continue
+        # A step may rewrite every client of a large office (minutes): say which one is running.
+        say "applying upgrade step $name..."
         if ! { cat "$step"; printf "\nINSERT INTO SCHEMA_UPGRADES (NAME) VALUES ('%s');\nCOMMIT;\n" "$(sql_quote "$name")"; } |
             run_isql "$target"; then
             ISQL_OUTPUT="upgrade step $name: $ISQL_OUTPUT"
