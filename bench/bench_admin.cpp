@@ -120,6 +120,11 @@ int main(int argc, char **argv)
         });
     const qint64 backupSize = QFileInfo(serverFile).size(), archiveSize = QFileInfo(archive).size();
 
+    const auto serviceRestore = [&](const QString &target) {
+        db::ServiceManager(svc).restore(serverFile, target,
+                                        db::ServiceManager::Replace | db::ServiceManager::UseAllSpace,
+                                        TBackupRestore::restorePageBuffers, TBackupRestore::restorePageSize, {});
+    };
     const auto [oursRestore, bareRestore] = bench::alternate(
         rounds, [&] { return measured([&] { backup.restoreFrom(archive); }); },
         [&] {
@@ -127,9 +132,7 @@ int main(int argc, char **argv)
             t.start();
             server.close();
             zpipe(archive, serverFile, false);
-            db::ServiceManager(svc).restore(serverFile, path,
-                                            db::ServiceManager::Replace | db::ServiceManager::UseAllSpace,
-                                            TBackupRestore::restorePageBuffers, TBackupRestore::restorePageSize, {});
+            serviceRestore(path);
             server.reconnect();
             return bench::msSince(t);
         });
@@ -142,11 +145,6 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         zpipe(archive, serverFile, false);
-        const auto serviceRestore = [&](const QString &target) {
-            db::ServiceManager(svc).restore(serverFile, target,
-                                            db::ServiceManager::Replace | db::ServiceManager::UseAllSpace,
-                                            TBackupRestore::restorePageBuffers, TBackupRestore::restorePageSize, {});
-        };
         serviceRestore(scratch);
         db::ConnectionParams scratchParams = params;
         scratchParams.database = scratch;
