@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -45,6 +46,14 @@ QPlainTextEdit *logBox(const QString &name)
     log->setObjectName(name);
     log->setReadOnly(true);
     return log;
+}
+
+// Appends a line and keeps the newest line in view while the work goes on. (The edit's own
+// following of its end stops once lines come faster than it lays them out.)
+void appendLine(QPlainTextEdit *log, const QString &line)
+{
+    log->appendPlainText(line);
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
 
 QLineEdit *nameBox(int maxLength, bool password = false)
@@ -160,7 +169,7 @@ void TAdminRevokeArea::dropEvent(QDropEvent *event)
 
 TAdminPanel::TAdminPanel(TDataAcc &data, QWidget *parent)
     : QDialog(parent), m_data(data), m_server(data), m_backup(m_server, data),
-      m_security(m_server, [this](const QString &line) { UserLog->appendPlainText(line); })
+      m_security(m_server, [this](const QString &line) { appendLine(UserLog, line); })
 {
     setObjectName(QStringLiteral("AdminPanel"));
     setWindowTitle(title);
@@ -171,7 +180,8 @@ TAdminPanel::TAdminPanel(TDataAcc &data, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tabs);
     connect(Tabs, &QTabWidget::currentChanged, this, [this](int index) { guarded([&] { tabShown(index); }); });
-    connect(&m_backup, &TBackupRestore::logLine, BackupLog, &QPlainTextEdit::appendPlainText);
+    connect(&m_backup, &TBackupRestore::logLine, BackupLog,
+            [this](const QString &line) { appendLine(BackupLog, line); });
     connect(&m_backup, &TBackupRestore::progress, this, [this](int value, int maximum) {
         Progress->setRange(0, maximum);
         Progress->setValue(value);
