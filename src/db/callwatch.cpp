@@ -52,7 +52,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         Firebird::IAttachment *previous = std::exchange(watch->m_attachment, attachment);
-        watch->m_fired.store(false);
+        watch->m_fired = false;
         if (attachment && !m_thread.joinable())
             m_thread = std::thread(&Watchdog::run, this);
         m_wake.notify_one();
@@ -93,9 +93,9 @@ private:
             std::vector<Firebird::IAttachment *> overdue;
             for (CallWatch *watch : m_watches) {
                 const long long deadline = watch->m_deadline.load();
-                if (deadline == 0 || deadline > now || !watch->m_attachment || watch->m_fired.load())
+                if (deadline == 0 || deadline > now || !watch->m_attachment || watch->m_fired)
                     continue;
-                watch->m_fired.store(true);
+                watch->m_fired = true;
                 watch->m_attachment->addRef();
                 overdue.push_back(watch->m_attachment);
             }
