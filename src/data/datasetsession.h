@@ -68,10 +68,6 @@ public:
     // The name of an active index on exactly this expression of the table (compared without blanks
     // and letter case), ascending or descending; empty when there is none. Read once per connection.
     QString expressionIndex(const QString &table, const QString &expression, bool descending);
-    bool hasExpressionIndex(const QString &table, const QString &expression, bool descending)
-    {
-        return !expressionIndex(table, expression, descending).isEmpty();
-    }
 
     // Nesting of dataset operations: deferred work runs when the outermost one ends.
     class Operation {

@@ -21,9 +21,9 @@ long long nowMs()
 
 } // namespace
 
-// One thread for every watched connection. It touches a connection only under its mutex, which
-// the calling threads take only to register a watch or change the connection it watches, never
-// across a call.
+// One thread for every watched connection. It reads the watches only under its mutex, which the
+// calling threads take only to register a watch or change the connection it watches, never across
+// a call; the watchdog itself does not hold it across a call either.
 class Watchdog {
 public:
     static Watchdog &instance()
@@ -52,7 +52,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         Firebird::IAttachment *previous = std::exchange(watch->m_attachment, attachment);
-        watch->m_fired.store(false);
+        watch->m_fired = false;
         if (attachment && !m_thread.joinable())
             m_thread = std::thread(&Watchdog::run, this);
         m_wake.notify_one();
@@ -90,16 +90,28 @@ private:
             // A deadline is noticed within a tenth of the limit (a 20 s limit ends a call by 22 s).
             m_wake.wait_for(lock, std::chrono::milliseconds(std::clamp(shortest / 10, 20, 1000)));
             const long long now = nowMs();
+            std::vector<Firebird::IAttachment *> overdue;
             for (CallWatch *watch : m_watches) {
                 const long long deadline = watch->m_deadline.load();
-                if (deadline == 0 || deadline > now || !watch->m_attachment || watch->m_fired.load())
+                if (deadline == 0 || deadline > now || !watch->m_attachment || watch->m_fired)
                     continue;
-                watch->m_fired.store(true);
+                watch->m_fired = true;
+                watch->m_attachment->addRef();
+                overdue.push_back(watch->m_attachment);
+            }
+            if (overdue.empty())
+                continue;
+            // The client library is called without the mutex, so no thread that connects or closes
+            // a connection waits on it; the references taken above keep the connections alive.
+            lock.unlock();
+            for (Firebird::IAttachment *attachment : overdue) {
                 // Returns at once: the client library shuts the connection's socket without
                 // waiting for the call that is blocked on it.
                 Status st;
-                watch->m_attachment->cancelOperation(&st, fb_cancel_abort);
+                attachment->cancelOperation(&st, fb_cancel_abort);
+                attachment->release();
             }
+            lock.lock();
         }
     }
 

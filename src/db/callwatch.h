@@ -36,15 +36,13 @@ public:
     void arm();
     void disarm() { m_deadline.store(0); }
 
-    // True once the watchdog has aborted the connection now watched.
-    bool fired() const { return m_fired.load(); }
-
 private:
     friend class Watchdog;
     std::atomic<long long> m_deadline{0}; // steady-clock milliseconds; 0: no call running
     std::atomic<int> m_limitMs{0};
-    std::atomic<bool> m_fired{false};
-    Firebird::IAttachment *m_attachment = nullptr; // guarded by the watchdog's mutex
+    // Guarded by the watchdog's mutex: the connection watched, and whether it has been aborted.
+    Firebird::IAttachment *m_attachment = nullptr;
+    bool m_fired = false;
 };
 
 } // namespace db::detail
