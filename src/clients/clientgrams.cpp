@@ -24,45 +24,60 @@ QStringList windows(const QString &text, bool wildcards)
     return out;
 }
 
-QList<Gram> rank(db::Transaction &tra, char kind, const QStringList &windows)
+QList<QList<Gram>> rank(db::Transaction &tra, const QList<KindedWindows> &texts)
 {
-    QStringList counted = windows;
-    if (counted.size() > maxCounted) {
-        counted.clear();
-        for (int i = 0; i < maxCounted; ++i)
-            counted << windows[i * (windows.size() - 1) / (maxCounted - 1)];
-    }
-    // One round trip: each window's gram as the database upper-cases it, and its bounded count.
+    // One round trip for every text: each window's gram as the database upper-cases it, and its
+    // bounded count.
+    QList<QStringList> countedOf;
     QStringList columns;
-    for (qsizetype i = 0; i < counted.size(); ++i) {
-        const QString gram =
-            QStringLiteral("'%1' || SUBSTRING(UPPER(CAST(:W%2 AS VARCHAR(3) CHARACTER SET UTF8)) FROM 1 FOR 3)")
-                .arg(QLatin1Char(kind))
-                .arg(i + 1);
-        columns << gram
-                << QStringLiteral("(SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS ONE FROM CLIENTGRAMS WHERE GRAM = %2))")
-                       .arg(countLimit)
-                       .arg(gram);
+    QStringList params;
+    for (const auto &[kind, windows] : texts) {
+        QStringList counted = windows;
+        if (counted.size() > maxCounted) {
+            counted.clear();
+            for (int i = 0; i < maxCounted; ++i)
+                counted << windows[i * (windows.size() - 1) / (maxCounted - 1)];
+        }
+        for (const QString &window : std::as_const(counted)) {
+            params << window;
+            const QString gram =
+                QStringLiteral("'%1' || SUBSTRING(UPPER(CAST(:W%2 AS VARCHAR(3) CHARACTER SET UTF8)) FROM 1 FOR 3)")
+                    .arg(QLatin1Char(kind))
+                    .arg(params.size());
+            columns << gram
+                    << QStringLiteral(
+                           "(SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS ONE FROM CLIENTGRAMS WHERE GRAM = %2))")
+                           .arg(countLimit)
+                           .arg(gram);
+        }
+        countedOf << counted;
     }
+    QList<QList<Gram>> ranked(texts.size());
+    if (columns.isEmpty())
+        return ranked;
     db::Statement st(tra, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM RDB$DATABASE"));
-    for (qsizetype i = 0; i < counted.size(); ++i)
-        st.bind(QStringLiteral("W%1").arg(i + 1), counted[i]);
+    for (qsizetype i = 0; i < params.size(); ++i)
+        st.bind(QStringLiteral("W%1").arg(i + 1), params[i]);
     st.open();
-    QList<Gram> grams;
     if (st.fetch()) {
-        QSet<QString> seen;
-        for (qsizetype i = 0; i < counted.size(); ++i) {
-            const QString gram = st.value(int(2 * i)).toString();
-            if (!seen.contains(gram)) {
-                seen.insert(gram);
-                grams << Gram{gram, st.value(int(2 * i + 1)).toInt()};
+        int column = 0;
+        for (qsizetype t = 0; t < countedOf.size(); ++t) {
+            QList<Gram> &grams = ranked[t];
+            QSet<QString> seen;
+            for (qsizetype i = 0; i < countedOf[t].size(); ++i, column += 2) {
+                const QString gram = st.value(column).toString();
+                if (!seen.contains(gram)) {
+                    seen.insert(gram);
+                    grams << Gram{gram, st.value(column + 1).toInt()};
+                }
             }
+            std::stable_sort(grams.begin(), grams.end(),
+                             [](const Gram &a, const Gram &b) { return a.clients < b.clients; });
         }
     }
     st.close();
-    std::stable_sort(grams.begin(), grams.end(), [](const Gram &a, const Gram &b) { return a.clients < b.clients; });
-    return grams;
+    return ranked;
 }
 
 QString Candidates::gramParam(const QString &gram)

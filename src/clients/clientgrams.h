@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -39,9 +40,11 @@ struct Gram {
     QString gram; // as stored: the kind and the window upper-cased by the database
     int clients;  // clients holding it, at most countLimit
 };
-// The grams of a text's windows, rarest first, each once; windows beyond maxCounted are left out,
-// taken from across the text.
-QList<Gram> rank(db::Transaction &tra, char kind, const QStringList &windows);
+// A text's windows (see windows()) with the kind of text it is looked up in.
+using KindedWindows = QPair<char, QStringList>;
+// For each text, the grams of its windows, rarest first, each once; windows beyond maxCounted are
+// left out, taken from across the text. All texts are counted in one round trip.
+QList<QList<Gram>> rank(db::Transaction &tra, const QList<KindedWindows> &texts);
 
 // The candidate clients of a search, the union of the clients found for each text, as a derived
 // table CANDIDATES (CANDIDATE_PROF_NUM, CANDIDATE_AUTOCLIENTNO) with its parameters.

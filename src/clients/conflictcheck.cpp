@@ -104,8 +104,6 @@ QVariantHash exactParams(const Criteria &criteria)
 
 namespace {
 
-// The candidates of a search over the boxes' texts: false when a text cannot be looked up in the
-// trigram index (fewer than three literal characters), so the search must read every client.
 using KindedTexts = QList<QPair<char, QString>>;
 
 char gramKind(Box box)
@@ -122,13 +120,17 @@ char gramKind(Box box)
     return clientgrams::kind::name;
 }
 
+// The candidates of a search over the boxes' texts: false when a text cannot be looked up in the
+// trigram index (fewer than three literal characters), so the search must read every client.
 bool addTexts(db::Transaction &tra, clientgrams::Candidates &candidates, const KindedTexts &texts)
 {
+    QList<clientgrams::KindedWindows> windows;
     for (const auto &[kind, text] : texts) {
-        const QStringList windows = clientgrams::windows(text, true);
-        if (windows.isEmpty())
+        windows.append({kind, clientgrams::windows(text, true)});
+        if (windows.last().second.isEmpty())
             return false;
-        const QList<clientgrams::Gram> ranked = clientgrams::rank(tra, kind, windows);
+    }
+    for (const QList<clientgrams::Gram> &ranked : clientgrams::rank(tra, windows)) {
         // A gram no client holds: no client contains this text.
         if (ranked.first().clients > 0)
             candidates.addGram(ranked.first());

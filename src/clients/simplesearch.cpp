@@ -74,15 +74,17 @@ SearchStatement buildIndexed(db::Transaction &tra, const QStringList &texts)
     Conditions c = conditionsOf(texts);
     // Every condition must hold: the candidates of one box are enough, the box whose rarest gram is
     // held by the fewest clients.
-    QList<clientgrams::Gram> rarest;
+    QList<clientgrams::KindedWindows> looked;
     for (qsizetype i = 0; i < boxes().size(); ++i) {
         const QStringList windows = clientgrams::windows(texts.value(i), false);
         if (windows.isEmpty() || c.statement.params.value(QLatin1String(boxes().at(i).param)).isNull())
             continue;
-        const QList<clientgrams::Gram> ranked = clientgrams::rank(tra, boxes().at(i).gramKind, windows);
+        looked.append({boxes().at(i).gramKind, windows});
+    }
+    QList<clientgrams::Gram> rarest;
+    for (const QList<clientgrams::Gram> &ranked : clientgrams::rank(tra, looked))
         if (rarest.isEmpty() || ranked.first().clients < rarest.first().clients)
             rarest = ranked;
-    }
     if (rarest.isEmpty())
         return build(texts);
     clientgrams::Candidates candidates;
