@@ -34,6 +34,7 @@ private:
 // Firebird codes the program reacts to.
 namespace gds {
 constexpr qint64 lockConflict = 335544345;
+constexpr qint64 serviceInUse = 335544716; // the server runs one user-maintenance service at a time
 constexpr qint64 deadlock = 335544336;
 constexpr qint64 updateConflict = 335544451;
 constexpr qint64 loginRefused = 335544472;

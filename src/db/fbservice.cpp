@@ -3,6 +3,7 @@
 
 #include <ibase.h>
 
+#include <QThread>
 #include <vector>
 
 using namespace Firebird;
@@ -111,10 +112,17 @@ void ServiceManager::fail(const QString &what) const
 
 void ServiceManager::start(const QByteArray &spb)
 {
-    detail::Status st;
-    m_svc->start(&st, unsigned(spb.size()), reinterpret_cast<const unsigned char *>(spb.constData()));
-    if (st.failed())
-        throw st.error();
+    // Another program's user maintenance holds the service for a moment: wait for it.
+    for (int attempt = 0;; ++attempt) {
+        detail::Status st;
+        m_svc->start(&st, unsigned(spb.size()), reinterpret_cast<const unsigned char *>(spb.constData()));
+        if (!st.failed())
+            return;
+        Error error = st.error();
+        if (!error.hasCode(gds::serviceInUse) || attempt >= 50)
+            throw error;
+        QThread::msleep(100);
+    }
 }
 
 void ServiceManager::queryItem(unsigned char item, const PieceFn &piece)
